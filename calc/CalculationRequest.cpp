@@ -1,0 +1,33 @@
+#include "CalculationRequest.h"
+
+#include "Exceptions.h"
+#include "NumberText.h"
+
+#include <algorithm>
+
+namespace calc {
+
+CalculationOutcome CalculatePrices(const EntrySet& entries)
+{
+    CalculationOutcome outcome;
+    if (std::any_of(entries.texts.begin(), entries.texts.end(), [](const std::string& t) { return t.empty(); })) {
+        outcome.kind = CalculationOutcome::MissingValue;
+        return outcome;
+    }
+    try {
+        PriceInputs inputs;
+        for (std::size_t index = 0; index < kLetterCount; ++index) {
+            const Letter letter = static_cast<Letter>(index);
+            inputs[letter] = StoreInput(letter, NumberFromText(entries[letter]));
+        }
+        outcome.results.fob = FormatResultText(EvaluateFob(inputs));
+        outcome.results.cfr = FormatResultText(EvaluateCfr(inputs));
+        outcome.results.cfi = FormatResultText(EvaluateCfi(inputs));
+    } catch (const Exception& failure) {
+        outcome.kind = CalculationOutcome::Failed;
+        outcome.message = failure.message();
+    }
+    return outcome;
+}
+
+} // namespace calc

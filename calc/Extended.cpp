@@ -1,0 +1,410 @@
+#include "Extended.h"
+
+#include "FloatEnvironment.h"
+#include "WideInteger.h"
+
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace calc {
+namespace {
+
+constexpr int kMaxExponentField = Extended::kExponentMask;
+constexpr std::uint64_t kIntegerBit = Extended::kIntegerBit;
+constexpr std::uint64_t kHalf = kIntegerBit; // the round bit, as the top bit of the extra word
+
+constexpr int kDoubleBias = 1023;
+constexpr int kDoubleMaxExponentField = 0x7FF;
+constexpr int kDoubleFractionBits = 52;
+constexpr std::uint64_t kDoubleFractionMask = (std::uint64_t{1} << kDoubleFractionBits) - 1;
+constexpr std::uint64_t kDoubleSignBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t kDoubleQuietBit = std::uint64_t{1} << 51;
+
+// x87 "real indefinite": the NaN that a masked invalid operation delivers.
+constexpr Extended kDefaultNaN = Extended::fromBits(0xFFFF, 0xC000000000000000u);
+
+// A finite non-zero value as sign, biased exponent of the significand's top
+// bit and a significand whose top bit is set (denormals are normalised, so
+// the exponent may fall below 1).
+struct Unpacked {
+    bool negative;
+    std::int32_t exponent;
+    std::uint64_t significand;
+};
+
+Unpacked unpack(Extended value)
+{
+    std::int32_t exponent = value.exponentField();
+    std::uint64_t significand = value.significand();
+    if (exponent == 0) {
+        const int shift = std::countl_zero(significand);
+        significand <<= shift;
+        exponent = 1 - shift;
+    }
+    return {value.isNegative(), exponent, significand};
+}
+
+constexpr Extended pack(bool negative, int exponentField, std::uint64_t significand)
+{
+    return Extended::fromBits(
+        static_cast<std::uint16_t>((negative ? Extended::kSignBit : 0) | exponentField), significand);
+}
+
+constexpr Extended signedZero(bool negative) { return pack(negative, 0, 0); }
+constexpr Extended infinity(bool negative) { return pack(negative, kMaxExponentField, kIntegerBit); }
+
+constexpr bool isSignalingNaN(Extended value) { return value.isNaN() && !(value.significand() & Extended::kQuietBit); }
+
+Extended quiet(Extended nan)
+{
+    return Extended::fromBits(nan.signExponent(), nan.significand() | Extended::kQuietBit);
+}
+
+// NaN operands: a signalling NaN is an invalid operation; the x87 delivers
+// the quiet NaN, preferring a quiet source and otherwise the larger significand.
+Extended propagateNaN(Extended a, Extended b)
+{
+    if (isSignalingNaN(a) || isSignalingNaN(b))
+        signalFloatException(kFlagInvalid);
+    if (!b.isNaN())
+        return quiet(a);
+    if (!a.isNaN())
+        return quiet(b);
+    const bool aQuiet = !isSignalingNaN(a), bQuiet = !isSignalingNaN(b);
+    if (aQuiet != bQuiet)
+        return aQuiet ? a : b;
+    return quiet((a.significand() & ~Extended::kQuietBit) >= (b.significand() & ~Extended::kQuietBit) ? a : b);
+}
+
+Extended invalidResult()
+{
+    signalFloatException(kFlagInvalid);
+    return kDefaultNaN;
+}
+
+// Shifts high:low right by count, folding every bit shifted out into the
+// lowest bit of low so that rounding still sees that something was lost.
+void shiftRightJamming(std::uint64_t& high, std::uint64_t& low, std::int64_t count)
+{
+    if (count <= 0)
+        return;
+    if (count < 64) {
+        const bool lost = (low << (64 - count)) != 0;
+        low = (high << (64 - count)) | (low >> count) | (lost ? 1 : 0);
+        high >>= count;
+    } else if (count == 64) {
+        low = high | (low != 0 ? 1 : 0);
+        high = 0;
+    } else if (count < 128) {
+        const bool lost = (high << (128 - count)) != 0 || low != 0;
+        low = (high >> (count - 64)) | (lost ? 1 : 0);
+        high = 0;
+    } else {
+        low = (high | low) != 0 ? 1 : 0;
+        high = 0;
+    }
+}
+
+void shiftLeft(std::uint64_t& high, std::uint64_t& low, int count)
+{
+    if (count == 0)
+        return;
+    if (count < 64) {
+        high = (high << count) | (low >> (64 - count));
+        low <<= count;
+    } else {
+        high = low << (count - 64);
+        low = 0;
+    }
+}
+
+// Rounds significand:extra to 64 bits, nearest-even, and packs the result.
+// `exponent` is the biased exponent of the significand's top bit, which must
+// be set. Denormal results are denormalised first; overflow is decided here.
+Extended roundAndPack(bool negative, std::int32_t exponent, std::uint64_t significand, std::uint64_t extra)
+{
+    bool denormal = false;
+    if (exponent < 1) {
+        shiftRightJamming(significand, extra, 1 - static_cast<std::int64_t>(exponent));
+        exponent = 0;
+        denormal = true;
+    }
+    const bool roundUp = extra > kHalf || (extra == kHalf && (significand & 1));
+    if (roundUp) {
+        ++significand;
+        if (significand == 0) {
+            significand = kIntegerBit;
+            ++exponent;
+        }
+    }
+    if (denormal && (significand & kIntegerBit))
+        exponent = 1;
+    if (exponent >= kMaxExponentField) {
+        signalFloatException(kFlagOverflow);
+        return infinity(negative);
+    }
+    return pack(negative, exponent, significand);
+}
+
+Extended addMagnitudes(Unpacked a, Unpacked b, bool negative)
+{
+    if (a.exponent < b.exponent)
+        std::swap(a, b);
+    std::uint64_t addend = b.significand, extra = 0;
+    shiftRightJamming(addend, extra, a.exponent - b.exponent);
+    std::uint64_t sum = a.significand + addend;
+    std::int32_t exponent = a.exponent;
+    if (sum < addend) {
+        extra = (sum << 63) | (extra >> 1) | (extra & 1);
+        sum = (sum >> 1) | kIntegerBit;
+        ++exponent;
+    }
+    return roundAndPack(negative, exponent, sum, extra);
+}
+
+// |a| - |b| with the sign of a; the result takes b's sign flipped when |b| is larger.
+Extended subtractMagnitudes(Unpacked a, Unpacked b)
+{
+    bool negative = a.negative;
+    if (a.exponent < b.exponent || (a.exponent == b.exponent && a.significand < b.significand)) {
+        std::swap(a, b);
+        negative = !negative;
+    }
+    if (a.exponent == b.exponent && a.significand == b.significand)
+        return signedZero(false);
+    std::uint64_t subtrahend = b.significand, subtrahendExtra = 0;
+    shiftRightJamming(subtrahend, subtrahendExtra, a.exponent - b.exponent);
+    std::uint64_t extra = 0 - subtrahendExtra;
+    std::uint64_t difference = a.significand - subtrahend - (subtrahendExtra != 0 ? 1 : 0);
+    std::int32_t exponent = a.exponent;
+    const int shift = difference != 0 ? std::countl_zero(difference) : 64 + std::countl_zero(extra);
+    shiftLeft(difference, extra, shift);
+    exponent -= shift;
+    return roundAndPack(negative, exponent, difference, extra);
+}
+
+Extended add(Extended a, Extended b, bool subtract)
+{
+    if (a.isNaN() || b.isNaN())
+        return propagateNaN(a, b);
+    if (subtract)
+        b = -b;
+    if (a.isInfinity() || b.isInfinity()) {
+        if (a.isInfinity() && b.isInfinity() && a.isNegative() != b.isNegative())
+            return invalidResult();
+        return a.isInfinity() ? a : b;
+    }
+    if (a.isZero() || b.isZero()) {
+        if (a.isZero() && b.isZero())
+            return signedZero(a.isNegative() && b.isNegative());
+        return a.isZero() ? b : a;
+    }
+    const Unpacked ua = unpack(a), ub = unpack(b);
+    if (ua.negative == ub.negative)
+        return addMagnitudes(ua, ub, ua.negative);
+    return subtractMagnitudes(ua, ub);
+}
+
+// Rounds sig / 2^shift to an integer, nearest-even (shift >= 1).
+std::uint64_t roundShiftRight(std::uint64_t sig, std::int64_t shift)
+{
+    std::uint64_t high = sig, low = 0;
+    shiftRightJamming(high, low, shift);
+    if (low > kHalf || (low == kHalf && (high & 1)))
+        ++high;
+    return high;
+}
+
+std::uint64_t doubleBits(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+double doubleFromBits(std::uint64_t bits)
+{
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+} // namespace
+
+Extended operator+(Extended a, Extended b) { return add(a, b, false); }
+Extended operator-(Extended a, Extended b) { return add(a, b, true); }
+
+Extended operator*(Extended a, Extended b)
+{
+    const bool negative = a.isNegative() != b.isNegative();
+    if (a.isNaN() || b.isNaN())
+        return propagateNaN(a, b);
+    if (a.isInfinity() || b.isInfinity()) {
+        if (a.isZero() || b.isZero())
+            return invalidResult();
+        return infinity(negative);
+    }
+    if (a.isZero() || b.isZero())
+        return signedZero(negative);
+    const Unpacked ua = unpack(a), ub = unpack(b);
+    wide::U128 product = wide::multiply(ua.significand, ub.significand);
+    std::int32_t exponent = ua.exponent + ub.exponent - Extended::kExponentBias + 1;
+    if (!(product.high & kIntegerBit)) {
+        shiftLeft(product.high, product.low, 1);
+        --exponent;
+    }
+    return roundAndPack(negative, exponent, product.high, product.low);
+}
+
+Extended operator/(Extended a, Extended b)
+{
+    const bool negative = a.isNegative() != b.isNegative();
+    if (a.isNaN() || b.isNaN())
+        return propagateNaN(a, b);
+    if (a.isInfinity()) {
+        if (b.isInfinity())
+            return invalidResult();
+        return infinity(negative);
+    }
+    if (b.isInfinity())
+        return signedZero(negative);
+    if (b.isZero()) {
+        if (a.isZero())
+            return invalidResult();
+        signalFloatException(kFlagZeroDivide);
+        return infinity(negative);
+    }
+    if (a.isZero())
+        return signedZero(negative);
+    const Unpacked ua = unpack(a), ub = unpack(b);
+    std::int32_t exponent = ua.exponent - ub.exponent + Extended::kExponentBias;
+    std::uint64_t high = ua.significand, low = 0;
+    if (ua.significand < ub.significand)
+        --exponent;
+    else
+        shiftRightJamming(high, low, 1); // exact: the shifted-out bit stays in low's top bit
+    std::uint64_t remainder;
+    const std::uint64_t quotient = wide::divide(high, low, ub.significand, remainder);
+    std::uint64_t extra = wide::divide(remainder, 0, ub.significand, remainder);
+    if (remainder != 0)
+        extra |= 1;
+    return roundAndPack(negative, exponent, quotient, extra);
+}
+
+std::partial_ordering operator<=>(Extended a, Extended b)
+{
+    if (a.isNaN() || b.isNaN())
+        return std::partial_ordering::unordered;
+    if (a.isZero() && b.isZero())
+        return std::partial_ordering::equivalent;
+    if (a.isNegative() != b.isNegative())
+        return a.isNegative() ? std::partial_ordering::less : std::partial_ordering::greater;
+    const auto magnitude = [](Extended v) {
+        return std::pair{v.exponentField(), v.significand()};
+    };
+    const auto order = magnitude(a) <=> magnitude(b);
+    if (order == 0)
+        return std::partial_ordering::equivalent;
+    const bool aLarger = order > 0;
+    return (aLarger != a.isNegative()) ? std::partial_ordering::greater : std::partial_ordering::less;
+}
+
+Extended Extended::fromDouble(double value)
+{
+    const std::uint64_t bits = doubleBits(value);
+    const bool negative = (bits & kDoubleSignBit) != 0;
+    const int exponentField = static_cast<int>((bits >> kDoubleFractionBits) & kDoubleMaxExponentField);
+    const std::uint64_t fraction = bits & kDoubleFractionMask;
+    if (exponentField == kDoubleMaxExponentField) {
+        if (fraction == 0)
+            return infinity(negative);
+        return pack(negative, kMaxExponentField, kIntegerBit | (fraction << 11));
+    }
+    if (exponentField == 0) {
+        if (fraction == 0)
+            return signedZero(negative);
+        const int shift = std::countl_zero(fraction);
+        return pack(negative, kExponentBias - kDoubleBias + 1 + 11 - shift, fraction << shift);
+    }
+    return pack(negative, exponentField - kDoubleBias + kExponentBias, kIntegerBit | (fraction << 11));
+}
+
+double Extended::toDouble() const
+{
+    const std::uint64_t sign = isNegative() ? kDoubleSignBit : 0;
+    if (isNaN()) {
+        if (isSignalingNaN(*this))
+            signalFloatException(kFlagInvalid);
+        return doubleFromBits(sign | (std::uint64_t{kDoubleMaxExponentField} << kDoubleFractionBits)
+                              | kDoubleQuietBit | ((significand_ & ~kIntegerBit) >> 11));
+    }
+    if (isInfinity())
+        return doubleFromBits(sign | (std::uint64_t{kDoubleMaxExponentField} << kDoubleFractionBits));
+    if (isZero())
+        return doubleFromBits(sign);
+    const Unpacked u = unpack(*this);
+    std::int64_t exponent = static_cast<std::int64_t>(u.exponent) - kExponentBias + kDoubleBias;
+    std::uint64_t mantissa;
+    if (exponent >= 1) {
+        mantissa = roundShiftRight(u.significand, 11);
+        if (mantissa >> (kDoubleFractionBits + 1)) {
+            mantissa >>= 1;
+            ++exponent;
+        }
+        if (exponent >= kDoubleMaxExponentField) {
+            signalFloatException(kFlagOverflow);
+            return doubleFromBits(sign | (std::uint64_t{kDoubleMaxExponentField} << kDoubleFractionBits));
+        }
+        return doubleFromBits(sign | (static_cast<std::uint64_t>(exponent) << kDoubleFractionBits)
+                              | (mantissa & kDoubleFractionMask));
+    }
+    // Subnormal or zero: a carry into bit 52 yields the smallest normal.
+    mantissa = roundShiftRight(u.significand, 11 + 1 - exponent);
+    return doubleFromBits(sign | mantissa);
+}
+
+std::int64_t Extended::toInt64() const
+{
+    constexpr std::int64_t kIndefinite = std::numeric_limits<std::int64_t>::min();
+    if (exponentField() == kMaxExponentField) {
+        if (isNaN() || isInfinity())
+            signalFloatException(kFlagInvalid);
+        return kIndefinite;
+    }
+    if (isZero())
+        return 0;
+    const Unpacked u = unpack(*this);
+    const std::int64_t power = static_cast<std::int64_t>(u.exponent) - kExponentBias;
+    if (power > 63) {
+        signalFloatException(kFlagInvalid);
+        return kIndefinite;
+    }
+    const std::uint64_t magnitude = power == 63 ? u.significand : roundShiftRight(u.significand, 63 - power);
+    const std::uint64_t limit = u.negative ? kIntegerBit : kIntegerBit - 1;
+    if (magnitude > limit) {
+        signalFloatException(kFlagInvalid);
+        return kIndefinite;
+    }
+    return u.negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+}
+
+Extended Extended::roundToInteger() const
+{
+    if (isNaN())
+        return propagateNaN(*this, *this);
+    if (isInfinity() || isZero())
+        return *this;
+    const Unpacked u = unpack(*this);
+    const std::int64_t power = static_cast<std::int64_t>(u.exponent) - kExponentBias;
+    if (power >= 63)
+        return *this;
+    const std::uint64_t magnitude = roundShiftRight(u.significand, 63 - power);
+    if (magnitude == 0)
+        return signedZero(u.negative);
+    const int shift = std::countl_zero(magnitude);
+    return pack(u.negative, kExponentBias + 63 - shift, magnitude << shift);
+}
+
+} // namespace calc

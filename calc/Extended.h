@@ -1,0 +1,94 @@
+#pragma once
+// A software 80-bit extended value, bit for bit the x87 double-extended
+// format: 1 sign bit, a 15-bit exponent with bias 16383 and a 64-bit
+// significand with an explicit integer bit. Every operation rounds its exact
+// result to 64 significant bits, to nearest with ties to even, in the
+// format's own exponent range (denormal results as the x87 delivers them
+// with underflow masked). Invalid operations, divisions by zero and overflows
+// are reported through signalFloatException.
+#include <bit>
+#include <compare>
+#include <cstdint>
+
+namespace calc {
+
+class Extended {
+public:
+    static constexpr int kExponentBias = 16383;
+    static constexpr std::uint16_t kSignBit = 0x8000;
+    static constexpr std::uint16_t kExponentMask = 0x7FFF;
+    static constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+    static constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
+
+    constexpr Extended() = default;
+    static constexpr Extended fromBits(std::uint16_t signExponent, std::uint64_t significand)
+    {
+        Extended value;
+        value.signExponent_ = signExponent;
+        value.significand_ = significand;
+        return value;
+    }
+    static constexpr Extended fromUInt64(std::uint64_t magnitude, bool negative = false)
+    {
+        if (magnitude == 0)
+            return fromBits(negative ? kSignBit : 0, 0);
+        const int shift = std::countl_zero(magnitude);
+        return fromBits(static_cast<std::uint16_t>((negative ? kSignBit : 0) | (kExponentBias + 63 - shift)),
+                        magnitude << shift);
+    }
+    static constexpr Extended fromInt64(std::int64_t value)
+    {
+        return value < 0 ? fromUInt64(0 - static_cast<std::uint64_t>(value), true)
+                         : fromUInt64(static_cast<std::uint64_t>(value));
+    }
+    static Extended fromDouble(double value);
+
+    constexpr std::uint16_t signExponent() const { return signExponent_; }
+    constexpr std::uint64_t significand() const { return significand_; }
+    constexpr int exponentField() const { return signExponent_ & kExponentMask; }
+    constexpr bool isNegative() const { return (signExponent_ & kSignBit) != 0; }
+    constexpr bool isZero() const { return exponentField() == 0 && significand_ == 0; }
+    constexpr bool isInfinity() const
+    {
+        return exponentField() == kExponentMask && significand_ == kIntegerBit;
+    }
+    constexpr bool isNaN() const
+    {
+        return exponentField() == kExponentMask && significand_ != kIntegerBit;
+    }
+
+    // Rounds to the nearest double, ties to even; overflows from a magnitude
+    // of 2^1024 - 2^970 on. A value below the double range becomes a
+    // subnormal or zero silently.
+    double toDouble() const;
+    // Rounds to the nearest integer, ties to even; outside the int64 range
+    // (or for NaN and infinity) the operation is invalid and gives INT64_MIN.
+    std::int64_t toInt64() const;
+    // The nearest integral value, ties to even, as an extended value.
+    Extended roundToInteger() const;
+
+    friend Extended operator+(Extended a, Extended b);
+    friend Extended operator-(Extended a, Extended b);
+    friend Extended operator*(Extended a, Extended b);
+    friend Extended operator/(Extended a, Extended b);
+    friend constexpr Extended operator-(Extended a)
+    {
+        return fromBits(static_cast<std::uint16_t>(a.signExponent_ ^ kSignBit), a.significand_);
+    }
+
+    // Numeric comparison: zeros of both signs are equal, NaN is unordered.
+    friend std::partial_ordering operator<=>(Extended a, Extended b);
+    friend bool operator==(Extended a, Extended b) { return (a <=> b) == 0; }
+
+    // Bit-pattern identity (distinguishes -0 from +0 and NaN payloads).
+    constexpr bool identicalTo(Extended other) const
+    {
+        return signExponent_ == other.signExponent_ && significand_ == other.significand_;
+    }
+
+private:
+    std::uint16_t signExponent_ = 0;
+    std::uint64_t significand_ = 0;
+};
+
+} // namespace calc

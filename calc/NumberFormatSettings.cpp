@@ -1,0 +1,33 @@
+#include "NumberFormatSettings.h"
+
+#include <cstring>
+#include <langinfo.h>
+#include <locale.h>
+
+namespace calc {
+
+NumberFormatSettings& numberFormatSettings()
+{
+    static NumberFormatSettings settings;
+    return settings;
+}
+
+char SeparatorFromLocaleItem(const char* item, char fallback)
+{
+    if (item == nullptr || std::strlen(item) > 1)
+        return fallback;
+    return item[0];
+}
+
+void LoadNumberFormatSettings()
+{
+    NumberFormatSettings loaded;
+    if (locale_t locale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0))) {
+        loaded.decimalSeparator = SeparatorFromLocaleItem(nl_langinfo_l(RADIXCHAR, locale), '.');
+        loaded.thousandSeparator = SeparatorFromLocaleItem(nl_langinfo_l(THOUSEP, locale), ',');
+        freelocale(locale);
+    }
+    numberFormatSettings() = loaded;
+}
+
+} // namespace calc
