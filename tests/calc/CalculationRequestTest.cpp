@@ -1,0 +1,117 @@
+// One OK click end to end: emptiness first, conversion in letter order,
+// results delivered up to the failing step.
+#include "CalculationRequest.h"
+
+#include <gtest/gtest.h>
+
+using calc::CalculatePrices;
+using calc::CalculationOutcome;
+using calc::EntrySet;
+using calc::Letter;
+
+namespace {
+
+EntrySet workedExample()
+{
+    EntrySet entries;
+    const char* texts[] = {"100", "17", "17", "10", "100", "10", "500", "8.27", "300", "8", "10", "3"};
+    for (std::size_t i = 0; i < calc::kLetterCount; ++i)
+        entries.texts[i] = texts[i];
+    return entries;
+}
+
+EntrySet with(std::initializer_list<std::pair<Letter, const char*>> changes)
+{
+    EntrySet entries = workedExample();
+    for (const auto& [letter, text] : changes)
+        entries[letter] = text;
+    return entries;
+}
+
+struct RequestRow {
+    const char* name;
+    EntrySet entries;
+    CalculationOutcome::Kind kind;
+    const char* fob;
+    const char* cfr;
+    const char* cfi;
+    const char* message;
+};
+
+const RequestRow kRows[] = {
+    {"worked example", workedExample(), CalculationOutcome::Computed, "11.42891101", "12.08077834", "12.18803303", ""},
+    {"rebate above VAT gives negative prices", with({{Letter::B, "200"}}), CalculationOutcome::Computed,
+     "-9.37535526", "-9.34761592", "-9.43060525", ""},
+    {"lone separator is zero", with({{Letter::L, "."}}), CalculationOutcome::Computed, "11.42891101", nullptr,
+     nullptr, ""},
+    {"empty entry stops before any conversion", with({{Letter::A, "abc"}, {Letter::L, ""}}),
+     CalculationOutcome::MissingValue, nullptr, nullptr, nullptr, ""},
+    {"blanks are not empty", with({{Letter::D, "   "}}), CalculationOutcome::Failed, nullptr, nullptr, nullptr,
+     "'   ' is not a valid floating point value"},
+    {"only the first bad entry in letter order", with({{Letter::C, "x"}, {Letter::B, "abc"}}),
+     CalculationOutcome::Failed, nullptr, nullptr, nullptr, "'abc' is not a valid floating point value"},
+    {"typed full stops are not limited", with({{Letter::E, "1.2.3"}}), CalculationOutcome::Failed, nullptr, nullptr,
+     nullptr, "'1.2.3' is not a valid floating point value"},
+    {"zero cartons", with({{Letter::E, "0"}}), CalculationOutcome::Failed, nullptr, nullptr, nullptr,
+     "Floating point division by zero"},
+    {"zero over zero", with({{Letter::H, "0"}, {Letter::A, "0"}, {Letter::G, "0"}}), CalculationOutcome::Failed,
+     nullptr, nullptr, nullptr, "Invalid floating point operation"},
+    {"CFI fails after FOB and CFR", with({{Letter::K, "0"}, {Letter::J, "1000"}}), CalculationOutcome::Failed,
+     "11.42891101", "12.08077834", nullptr, "Floating point division by zero"},
+    {"too large for a double on store", with({{Letter::G, "1e400"}}), CalculationOutcome::Failed, nullptr, nullptr,
+     nullptr, "Floating point overflow"},
+    {"too large for the extended range in conversion", with({{Letter::G, "1E4999"}}), CalculationOutcome::Failed,
+     nullptr, nullptr, nullptr, "'1E4999' is not a valid floating point value"},
+    {"prices beyond the double range", with({{Letter::A, "1e300"}, {Letter::H, "1e-10"}}),
+     CalculationOutcome::Failed, "9.40170940170940181E309", "9.68376068376068385E309", nullptr,
+     "Floating point overflow"},
+};
+
+class RequestRows : public ::testing::TestWithParam<RequestRow> {};
+
+void expectText(const std::optional<std::string>& actual, const char* expected, const char* which)
+{
+    if (expected == nullptr)
+        EXPECT_FALSE(actual.has_value()) << which << " should be absent, is " << actual.value_or("");
+    else
+        EXPECT_EQ(actual.value_or("<absent>"), expected) << which;
+}
+
+} // namespace
+
+TEST_P(RequestRows, GiveTheirOutcome)
+{
+    const RequestRow& row = GetParam();
+    const CalculationOutcome outcome = CalculatePrices(row.entries);
+    EXPECT_EQ(outcome.kind, row.kind);
+    if (row.kind != CalculationOutcome::Computed || row.cfr != nullptr) {
+        expectText(outcome.results.fob, row.fob, "FOB");
+        expectText(outcome.results.cfr, row.cfr, "CFR");
+        expectText(outcome.results.cfi, row.cfi, "CFI");
+    } else {
+        expectText(outcome.results.fob, row.fob, "FOB");
+    }
+    EXPECT_EQ(outcome.message, row.message);
+}
+INSTANTIATE_TEST_SUITE_P(Table, RequestRows, ::testing::ValuesIn(kRows), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+});
+
+TEST(CalculatePrices, RepeatedRequestsGiveTheSameTexts)
+{
+    const CalculationOutcome first = CalculatePrices(workedExample());
+    CalculatePrices(with({{Letter::E, "0"}})); // a failure in between leaves nothing behind
+    const CalculationOutcome second = CalculatePrices(workedExample());
+    EXPECT_EQ(first.results.fob, second.results.fob);
+    EXPECT_EQ(first.results.cfr, second.results.cfr);
+    EXPECT_EQ(first.results.cfi, second.results.cfi);
+}
+
+TEST(CalculatePrices, MissingValueMessage)
+{
+    EXPECT_STREQ(calc::kMissingValueMessage, "各项的值均不能为空，请重新输入！");
+}
