@@ -1,16 +1,22 @@
 #pragma once
 // The program's error classes. Each carries the text the error box shows and
 // knows its own class name, which the fatal start-up box prints.
-#include <stdexcept>
+#include <exception>
 #include <string>
+#include <utility>
 
 namespace calc {
 
-class Exception : public std::runtime_error {
+class Exception : public std::exception {
 public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
-    std::string message() const { return what(); }
+    explicit Exception(std::string message) : message_(std::move(message)) {}
+    // The whole message, embedded zero bytes of a quoted text included.
+    const std::string& message() const { return message_; }
+    const char* what() const noexcept override { return message_.c_str(); }
     virtual const char* className() const { return "Exception"; }
+
+private:
+    std::string message_;
 };
 
 #define CALC_DECLARE_EXCEPTION(Name, Base)                                      \

@@ -120,10 +120,20 @@ void shiftLeft(std::uint64_t& high, std::uint64_t& low, int count)
     }
 }
 
-// Rounds significand:extra to 64 bits, nearest-even, and packs the result.
-// `exponent` is the biased exponent of the significand's top bit, which must
-// be set. Denormal results are denormalised first; overflow is decided here.
-Extended roundAndPack(bool negative, std::int32_t exponent, std::uint64_t significand, std::uint64_t extra)
+#if defined(__GNUC__) || defined(__clang__)
+#define CALC_COLD __attribute__((noinline, cold))
+#else
+#define CALC_COLD
+#endif
+
+constexpr bool roundsUp(std::uint64_t significand, std::uint64_t extra)
+{
+    return extra > kHalf || (extra == kHalf && (significand & 1));
+}
+
+// The results that leave the normal range: denormalised first, or overflowing.
+CALC_COLD Extended roundAndPackOutOfRange(bool negative, std::int32_t exponent, std::uint64_t significand,
+                                          std::uint64_t extra)
 {
     bool denormal = false;
     if (exponent < 1) {
@@ -131,8 +141,7 @@ Extended roundAndPack(bool negative, std::int32_t exponent, std::uint64_t signif
         exponent = 0;
         denormal = true;
     }
-    const bool roundUp = extra > kHalf || (extra == kHalf && (significand & 1));
-    if (roundUp) {
+    if (roundsUp(significand, extra)) {
         ++significand;
         if (significand == 0) {
             significand = kIntegerBit;
@@ -144,6 +153,24 @@ Extended roundAndPack(bool negative, std::int32_t exponent, std::uint64_t signif
     if (exponent >= kMaxExponentField) {
         signalFloatException(kFlagOverflow);
         return infinity(negative);
+    }
+    return pack(negative, exponent, significand);
+}
+
+// Rounds significand:extra to 64 bits, nearest-even, and packs the result;
+// every operation ends here. `exponent` is the biased exponent of the
+// significand's top bit, which must be set. Denormal results and overflow
+// are decided in roundAndPackOutOfRange.
+inline Extended roundAndPack(bool negative, std::int32_t exponent, std::uint64_t significand, std::uint64_t extra)
+{
+    if (exponent < 1 || exponent >= kMaxExponentField - 1)
+        return roundAndPackOutOfRange(negative, exponent, significand, extra);
+    if (roundsUp(significand, extra)) {
+        ++significand;
+        if (significand == 0) {
+            significand = kIntegerBit;
+            ++exponent;
+        }
     }
     return pack(negative, exponent, significand);
 }
@@ -185,8 +212,21 @@ Extended subtractMagnitudes(Unpacked a, Unpacked b)
     return roundAndPack(negative, exponent, difference, extra);
 }
 
+constexpr bool isNormal(Extended value)
+{
+    return static_cast<unsigned>(value.exponentField() - 1) < static_cast<unsigned>(kMaxExponentField - 1);
+}
+
+Unpacked unpackNormal(Extended value) { return {value.isNegative(), value.exponentField(), value.significand()}; }
+
 Extended add(Extended a, Extended b, bool subtract)
 {
+    if (isNormal(a) && isNormal(b)) {
+        const Unpacked ua = unpackNormal(a);
+        Unpacked ub = unpackNormal(b);
+        ub.negative ^= subtract;
+        return ua.negative == ub.negative ? addMagnitudes(ua, ub, ua.negative) : subtractMagnitudes(ua, ub);
+    }
     if (a.isNaN() || b.isNaN())
         return propagateNaN(a, b);
     if (subtract)
@@ -205,6 +245,61 @@ Extended add(Extended a, Extended b, bool subtract)
     if (ua.negative == ub.negative)
         return addMagnitudes(ua, ub, ua.negative);
     return subtractMagnitudes(ua, ub);
+}
+
+Extended multiplySignificands(Unpacked a, Unpacked b, bool negative)
+{
+    wide::U128 product = wide::multiply(a.significand, b.significand);
+    std::int32_t exponent = a.exponent + b.exponent - Extended::kExponentBias + 1;
+    if (!(product.high & kIntegerBit)) {
+        shiftLeft(product.high, product.low, 1);
+        --exponent;
+    }
+    return roundAndPack(negative, exponent, product.high, product.low);
+}
+
+struct HardwareDivision {
+    std::uint64_t divisor;
+    std::uint64_t operator()(std::uint64_t high, std::uint64_t low, std::uint64_t& remainder) const
+    {
+        return wide::divide(high, low, divisor, remainder);
+    }
+};
+
+struct ReciprocalDivision {
+    std::uint64_t divisor;
+    std::uint64_t inverse;
+    std::uint64_t operator()(std::uint64_t high, std::uint64_t low, std::uint64_t& remainder) const
+    {
+        return wide::divideByReciprocal(high, low, divisor, inverse, remainder);
+    }
+};
+
+template <class Division>
+Extended divideSignificands(Unpacked a, Unpacked b, bool negative, const Division& divide)
+{
+    std::int32_t exponent = a.exponent - b.exponent + Extended::kExponentBias;
+    std::uint64_t high = a.significand, low = 0;
+    if (a.significand < b.significand) {
+        --exponent;
+    } else {
+        low = high << 63; // exact: a shift by one keeps the lost bit in low
+        high >>= 1;
+    }
+    std::uint64_t remainder;
+    const std::uint64_t quotient = divide(high, low, remainder);
+    std::uint64_t extra;
+    if (exponent >= 1) {
+        // A normal result only needs the remainder's place against half the divisor.
+        const std::uint64_t rest = b.significand - remainder;
+        extra = remainder == 0 ? 0 : remainder == rest ? kHalf : remainder > rest ? kHalf | 1 : 1;
+    } else {
+        // A denormal result shifts further bits of the quotient into place.
+        extra = divide(remainder, 0, remainder);
+        if (remainder != 0)
+            extra |= 1;
+    }
+    return roundAndPack(negative, exponent, quotient, extra);
 }
 
 // Rounds sig / 2^shift to an integer, nearest-even (shift >= 1).
@@ -239,6 +334,8 @@ Extended operator-(Extended a, Extended b) { return add(a, b, true); }
 Extended operator*(Extended a, Extended b)
 {
     const bool negative = a.isNegative() != b.isNegative();
+    if (isNormal(a) && isNormal(b))
+        return multiplySignificands(unpackNormal(a), unpackNormal(b), negative);
     if (a.isNaN() || b.isNaN())
         return propagateNaN(a, b);
     if (a.isInfinity() || b.isInfinity()) {
@@ -248,19 +345,14 @@ Extended operator*(Extended a, Extended b)
     }
     if (a.isZero() || b.isZero())
         return signedZero(negative);
-    const Unpacked ua = unpack(a), ub = unpack(b);
-    wide::U128 product = wide::multiply(ua.significand, ub.significand);
-    std::int32_t exponent = ua.exponent + ub.exponent - Extended::kExponentBias + 1;
-    if (!(product.high & kIntegerBit)) {
-        shiftLeft(product.high, product.low, 1);
-        --exponent;
-    }
-    return roundAndPack(negative, exponent, product.high, product.low);
+    return multiplySignificands(unpack(a), unpack(b), negative);
 }
 
 Extended operator/(Extended a, Extended b)
 {
     const bool negative = a.isNegative() != b.isNegative();
+    if (isNormal(a) && isNormal(b))
+        return divideSignificands(unpackNormal(a), unpackNormal(b), negative, HardwareDivision{b.significand()});
     if (a.isNaN() || b.isNaN())
         return propagateNaN(a, b);
     if (a.isInfinity()) {
@@ -278,19 +370,17 @@ Extended operator/(Extended a, Extended b)
     }
     if (a.isZero())
         return signedZero(negative);
-    const Unpacked ua = unpack(a), ub = unpack(b);
-    std::int32_t exponent = ua.exponent - ub.exponent + Extended::kExponentBias;
-    std::uint64_t high = ua.significand, low = 0;
-    if (ua.significand < ub.significand)
-        --exponent;
-    else
-        shiftRightJamming(high, low, 1); // exact: the shifted-out bit stays in low's top bit
-    std::uint64_t remainder;
-    const std::uint64_t quotient = wide::divide(high, low, ub.significand, remainder);
-    std::uint64_t extra = wide::divide(remainder, 0, ub.significand, remainder);
-    if (remainder != 0)
-        extra |= 1;
-    return roundAndPack(negative, exponent, quotient, extra);
+    const Unpacked ub = unpack(b);
+    return divideSignificands(unpack(a), ub, negative, HardwareDivision{ub.significand});
+}
+
+Extended operator/(Extended a, const ExtendedDivisor& b)
+{
+    if (!isNormal(a) || !isNormal(b.value()))
+        return a / b.value();
+    const bool negative = a.isNegative() != b.value().isNegative();
+    return divideSignificands(unpackNormal(a), unpackNormal(b.value()), negative,
+                              ReciprocalDivision{b.value().significand(), b.reciprocal()});
 }
 
 std::partial_ordering operator<=>(Extended a, Extended b)

@@ -10,6 +10,8 @@
 #include <compare>
 #include <cstdint>
 
+#include "WideInteger.h"
+
 namespace calc {
 
 class Extended {
@@ -90,5 +92,24 @@ private:
     std::uint16_t signExponent_ = 0;
     std::uint64_t significand_ = 0;
 };
+
+// A divisor known in advance, with the reciprocal of its significand:
+// dividing by it gives exactly what operator/ gives, without a hardware
+// division instruction.
+class ExtendedDivisor {
+public:
+    constexpr explicit ExtendedDivisor(Extended value)
+        : value_(value), reciprocal_(wide::reciprocal(value.significand() | Extended::kIntegerBit))
+    {
+    }
+    constexpr const Extended& value() const { return value_; }
+    constexpr std::uint64_t reciprocal() const { return reciprocal_; }
+
+private:
+    Extended value_;
+    std::uint64_t reciprocal_;
+};
+
+Extended operator/(Extended a, const ExtendedDivisor& b);
 
 } // namespace calc

@@ -12,6 +12,7 @@ namespace calc {
 namespace {
 
 constexpr Extended kTen = Extended::fromInt64(10);
+constexpr ExtendedDivisor kTenDivisor{kTen};
 constexpr Extended kTenToThe18 = Extended::fromInt64(1'000'000'000'000'000'000);
 constexpr int kTableLimit = 5120;       // 10 * 512: beyond the reach of the three tables
 constexpr int kLargestTablePower = 4608; // P3[9]
@@ -71,12 +72,14 @@ Extended ScaleByPowerOfTen(Extended x, int n)
         x = x * powers::P3[9];
         m -= kLargestTablePower;
     }
-    const auto apply = [&](const Extended& factor) { x = divide ? x / factor : x * factor; };
-    apply(powers::P1[m % 32]);
+    const auto apply = [&](const ExtendedDivisor& factor) {
+        x = divide ? x / factor : x * factor.value();
+    };
+    apply(powers::P1Divisors[m % 32]);
     if ((m / 32) % 16 != 0)
-        apply(powers::P2[(m / 32) % 16]);
+        apply(powers::P2Divisors[(m / 32) % 16]);
     if (m / 512 != 0)
-        apply(powers::P3[m / 512]);
+        apply(powers::P3Divisors[m / 512]);
     return x;
 }
 
@@ -161,7 +164,7 @@ DecimalDigits ToDecimalDigits(Extended value, int places)
     Extended scaled = ScaleByPowerOfTen(magnitude, kMaxSignificantDigits - exponent).roundToInteger();
     // 5. The estimate was one too small.
     if (scaled >= kTenToThe18) {
-        scaled = scaled / kTen;
+        scaled = scaled / kTenDivisor;
         ++exponent;
     }
     // 6. Round again and write exactly 18 digits.

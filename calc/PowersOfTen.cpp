@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 // The tables are derived at compile time with exact integer arithmetic:
 // 10^n = 5^n * 2^n, so each entry is 5^n rounded to its top 64 bits
@@ -75,6 +76,7 @@ constexpr Tables makeTables()
 {
     Tables tables;
     PowerOfFive power;
+    tables.p2[0] = tables.p3[0] = power.nearestExtended(0); // 10^0, never used
     for (int n = 0; n <= kLargestPower; ++n) {
         if (n < 32)
             tables.p1[n] = power.nearestExtended(n);
@@ -96,10 +98,25 @@ constexpr Tables makeTables()
 
 constexpr Tables kTables = makeTables();
 
+template <std::size_t N, std::size_t... I>
+constexpr std::array<ExtendedDivisor, N> divisorsOf(const std::array<Extended, N>& values, std::index_sequence<I...>)
+{
+    return {ExtendedDivisor(values[I])...};
+}
+
+template <std::size_t N>
+constexpr std::array<ExtendedDivisor, N> divisorsOf(const std::array<Extended, N>& values)
+{
+    return divisorsOf(values, std::make_index_sequence<N>{});
+}
+
 } // namespace
 
-const std::array<Extended, 32> P1 = kTables.p1;
-const std::array<Extended, 16> P2 = kTables.p2;
-const std::array<Extended, 10> P3 = kTables.p3;
+constinit const std::array<Extended, 32> P1 = kTables.p1;
+constinit const std::array<Extended, 16> P2 = kTables.p2;
+constinit const std::array<Extended, 10> P3 = kTables.p3;
+constinit const std::array<ExtendedDivisor, 32> P1Divisors = divisorsOf(kTables.p1);
+constinit const std::array<ExtendedDivisor, 16> P2Divisors = divisorsOf(kTables.p2);
+constinit const std::array<ExtendedDivisor, 10> P3Divisors = divisorsOf(kTables.p3);
 
 } // namespace calc::powers

@@ -4,8 +4,8 @@ namespace calc {
 namespace {
 
 constexpr Extended kOne = Extended::fromInt64(1);
-constexpr Extended kHundred = Extended::fromInt64(100);
-constexpr Extended kThousand = Extended::fromInt64(1000);
+constexpr ExtendedDivisor kHundred{Extended::fromInt64(100)};
+constexpr ExtendedDivisor kThousand{Extended::fromInt64(1000)};
 
 struct Operands {
     explicit Operands(const PriceInputs& in)

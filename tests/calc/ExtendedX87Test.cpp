@@ -204,7 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BinaryCase{"add", [](Extended a, Extended b) { return a + b; }, x87Add},
                       BinaryCase{"subtract", [](Extended a, Extended b) { return a - b; }, x87Subtract},
                       BinaryCase{"multiply", [](Extended a, Extended b) { return a * b; }, x87Multiply},
-                      BinaryCase{"divide", [](Extended a, Extended b) { return a / b; }, x87Divide}),
+                      BinaryCase{"divide", [](Extended a, Extended b) { return a / b; }, x87Divide},
+                      BinaryCase{"divide_by_reciprocal",
+                                 [](Extended a, Extended b) { return a / calc::ExtendedDivisor(b); }, x87Divide}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ExtendedX87Unary : public ::testing::Test {
