@@ -20,9 +20,10 @@ CalculationOutcome CalculatePrices(const EntrySet& entries)
             const Letter letter = static_cast<Letter>(index);
             inputs[letter] = StoreInput(letter, NumberFromText(entries[letter]));
         }
-        outcome.results.fob = FormatResultText(EvaluateFob(inputs));
-        outcome.results.cfr = FormatResultText(EvaluateCfr(inputs));
-        outcome.results.cfi = FormatResultText(EvaluateCfi(inputs));
+        PriceEvaluation prices(inputs);
+        outcome.results.fob = FormatResultText(prices.fob());
+        outcome.results.cfr = FormatResultText(prices.cfr());
+        outcome.results.cfi = FormatResultText(prices.cfi());
     } catch (const Exception& failure) {
         outcome.kind = CalculationOutcome::Failed;
         outcome.message = failure.message();

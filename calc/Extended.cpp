@@ -84,17 +84,15 @@ Extended invalidResult()
     return kDefaultNaN;
 }
 
-// Shifts high:low right by count, folding every bit shifted out into the
-// lowest bit of low so that rounding still sees that something was lost.
-void shiftRightJamming(std::uint64_t& high, std::uint64_t& low, std::int64_t count)
+#if defined(__GNUC__) || defined(__clang__)
+#define CALC_COLD __attribute__((noinline, cold))
+#else
+#define CALC_COLD
+#endif
+
+CALC_COLD void shiftRightJammingFar(std::uint64_t& high, std::uint64_t& low, std::int64_t count)
 {
-    if (count <= 0)
-        return;
-    if (count < 64) {
-        const bool lost = (low << (64 - count)) != 0;
-        low = (high << (64 - count)) | (low >> count) | (lost ? 1 : 0);
-        high >>= count;
-    } else if (count == 64) {
+    if (count == 64) {
         low = high | (low != 0 ? 1 : 0);
         high = 0;
     } else if (count < 128) {
@@ -105,6 +103,21 @@ void shiftRightJamming(std::uint64_t& high, std::uint64_t& low, std::int64_t cou
         low = (high | low) != 0 ? 1 : 0;
         high = 0;
     }
+}
+
+// Shifts high:low right by count, folding every bit shifted out into the
+// lowest bit of low so that rounding still sees that something was lost.
+inline void shiftRightJamming(std::uint64_t& high, std::uint64_t& low, std::int64_t count)
+{
+    if (count <= 0)
+        return;
+    if (count >= 64) {
+        shiftRightJammingFar(high, low, count);
+        return;
+    }
+    const bool lost = (low << (64 - count)) != 0;
+    low = (high << (64 - count)) | (low >> count) | (lost ? 1 : 0);
+    high >>= count;
 }
 
 void shiftLeft(std::uint64_t& high, std::uint64_t& low, int count)
@@ -120,11 +133,6 @@ void shiftLeft(std::uint64_t& high, std::uint64_t& low, int count)
     }
 }
 
-#if defined(__GNUC__) || defined(__clang__)
-#define CALC_COLD __attribute__((noinline, cold))
-#else
-#define CALC_COLD
-#endif
 
 constexpr bool roundsUp(std::uint64_t significand, std::uint64_t extra)
 {
@@ -305,11 +313,11 @@ Extended divideSignificands(Unpacked a, Unpacked b, bool negative, const Divisio
 // Rounds sig / 2^shift to an integer, nearest-even (shift >= 1).
 std::uint64_t roundShiftRight(std::uint64_t sig, std::int64_t shift)
 {
-    std::uint64_t high = sig, low = 0;
-    shiftRightJamming(high, low, shift);
-    if (low > kHalf || (low == kHalf && (high & 1)))
-        ++high;
-    return high;
+    if (shift > 64)
+        return 0; // below one half
+    const std::uint64_t kept = shift == 64 ? 0 : sig >> shift;
+    const std::uint64_t lost = shift == 64 ? sig : sig << (64 - shift);
+    return kept + (roundsUp(kept, lost) ? 1 : 0);
 }
 
 std::uint64_t doubleBits(double value)
@@ -385,6 +393,13 @@ Extended operator/(Extended a, const ExtendedDivisor& b)
 
 std::partial_ordering operator<=>(Extended a, Extended b)
 {
+    if (isNormal(a) && isNormal(b) && a.isNegative() == b.isNegative()) {
+        const bool aLarger = a.signExponent() != b.signExponent() ? a.exponentField() > b.exponentField()
+                                                                  : a.significand() > b.significand();
+        if (a.identicalTo(b))
+            return std::partial_ordering::equivalent;
+        return aLarger != a.isNegative() ? std::partial_ordering::greater : std::partial_ordering::less;
+    }
     if (a.isNaN() || b.isNaN())
         return std::partial_ordering::unordered;
     if (a.isZero() && b.isZero())

@@ -3,25 +3,12 @@
 #include "Exceptions.h"
 
 namespace calc {
-namespace {
-
-struct ThreadFloatState {
-    ArithmeticMode mode = ArithmeticMode::Default;
-    std::uint8_t flags = 0;
-};
-
-thread_local ThreadFloatState threadState;
-
-} // namespace
-
-ArithmeticMode currentArithmeticMode() { return threadState.mode; }
-std::uint8_t pendingFloatFlags() { return threadState.flags; }
-void clearFloatFlags() { threadState.flags = 0; }
 
 void signalFloatException(FloatFlag flag)
 {
-    if (threadState.mode == ArithmeticMode::Conversion) {
-        threadState.flags |= flag;
+    detail::ThreadFloatState& state = detail::threadFloatState;
+    if (state.mode == ArithmeticMode::Conversion) {
+        state.flags |= flag;
         return;
     }
     switch (flag) {
@@ -29,18 +16,6 @@ void signalFloatException(FloatFlag flag)
     case kFlagZeroDivide: throw EZeroDivide(messages::kZeroDivide);
     case kFlagOverflow: throw EOverflow(messages::kOverflow);
     }
-}
-
-ConversionModeScope::ConversionModeScope() : savedMode_(threadState.mode)
-{
-    threadState.flags = 0;
-    threadState.mode = ArithmeticMode::Conversion;
-}
-
-ConversionModeScope::~ConversionModeScope()
-{
-    threadState.flags = 0;
-    threadState.mode = savedMode_;
 }
 
 } // namespace calc

@@ -9,7 +9,7 @@
 
 namespace calc {
 
-enum class ArithmeticMode { Default, Conversion };
+enum class ArithmeticMode : std::uint8_t { Default, Conversion };
 
 enum FloatFlag : std::uint8_t {
     kFlagInvalid = 1 << 0,
@@ -17,9 +17,17 @@ enum FloatFlag : std::uint8_t {
     kFlagOverflow = 1 << 3,
 };
 
-ArithmeticMode currentArithmeticMode();
-std::uint8_t pendingFloatFlags();
-void clearFloatFlags();
+namespace detail {
+struct ThreadFloatState {
+    ArithmeticMode mode = ArithmeticMode::Default;
+    std::uint8_t flags = 0;
+};
+inline constinit thread_local ThreadFloatState threadFloatState;
+} // namespace detail
+
+inline ArithmeticMode currentArithmeticMode() { return detail::threadFloatState.mode; }
+inline std::uint8_t pendingFloatFlags() { return detail::threadFloatState.flags; }
+inline void clearFloatFlags() { detail::threadFloatState.flags = 0; }
 
 // The one place where an arithmetic failure is reported: throws in the
 // default mode, sets the sticky flag in the conversion mode.
@@ -29,8 +37,11 @@ void signalFloatException(FloatFlag flag);
 // the caller's mode, with no flag pending, when it goes out of scope.
 class ConversionModeScope {
 public:
-    ConversionModeScope();
-    ~ConversionModeScope();
+    ConversionModeScope() : savedMode_(detail::threadFloatState.mode)
+    {
+        detail::threadFloatState = {ArithmeticMode::Conversion, 0};
+    }
+    ~ConversionModeScope() { detail::threadFloatState = {savedMode_, 0}; }
     ConversionModeScope(const ConversionModeScope&) = delete;
     ConversionModeScope& operator=(const ConversionModeScope&) = delete;
 

@@ -6,11 +6,7 @@
 
 namespace calc {
 
-NumberFormatSettings& numberFormatSettings()
-{
-    static NumberFormatSettings settings;
-    return settings;
-}
+constinit NumberFormatSettings detail::processNumberFormatSettings;
 
 char SeparatorFromLocaleItem(const char* item, char fallback)
 {

@@ -11,7 +11,11 @@ struct NumberFormatSettings {
     char thousandSeparator = ',';
 };
 
-NumberFormatSettings& numberFormatSettings();
+namespace detail {
+extern constinit NumberFormatSettings processNumberFormatSettings;
+}
+
+inline NumberFormatSettings& numberFormatSettings() { return detail::processNumberFormatSettings; }
 
 // Reads both separators from LC_NUMERIC of the environment (LC_ALL,
 // LC_NUMERIC, LANG) without touching the process's global locale.

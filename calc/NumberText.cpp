@@ -20,7 +20,22 @@ constexpr int kMaxSignificantDigits = 18;
 constexpr int kExponentStop = 500;
 constexpr std::int32_t kLog10Of2Times2To16 = 19728;
 
-constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
+void writeNineDigits(std::uint32_t value, char* out)
+{
+    for (int position = 7; position >= 1; position -= 2) {
+        const std::uint32_t pair = 2 * (value % 100);
+        out[position] = kDigitPairs[pair];
+        out[position + 1] = kDigitPairs[pair + 1];
+        value /= 100;
+    }
+    out[0] = static_cast<char>('0' + value);
+}
 
 [[noreturn]] void refuse(std::string_view text)
 {
@@ -40,7 +55,8 @@ public:
     {
         const std::uint64_t value = static_cast<std::uint64_t>(digit - '0');
         if (exact_) {
-            if (integer_ <= (std::numeric_limits<std::uint64_t>::max() - value) / 10) {
+            constexpr std::uint64_t kAlwaysFits = (std::numeric_limits<std::uint64_t>::max() - 9) / 10;
+            if (integer_ <= kAlwaysFits || integer_ <= (std::numeric_limits<std::uint64_t>::max() - value) / 10) {
                 integer_ = integer_ * 10 + value;
                 return;
             }
@@ -162,18 +178,17 @@ DecimalDigits ToDecimalDigits(Extended value, int places)
     // 3.-4. Scale to 18 integer digits and round.
     const Extended magnitude = negative ? -value : value;
     Extended scaled = ScaleByPowerOfTen(magnitude, kMaxSignificantDigits - exponent).roundToInteger();
-    // 5. The estimate was one too small.
+    // 5.-6. The estimate was one too small: divide and round again (a value
+    // that is already an integer stays as it is when rounded again).
     if (scaled >= kTenToThe18) {
-        scaled = scaled / kTenDivisor;
+        scaled = (scaled / kTenDivisor).roundToInteger();
         ++exponent;
     }
-    // 6. Round again and write exactly 18 digits.
-    std::uint64_t integer = static_cast<std::uint64_t>(scaled.roundToInteger().toInt64());
+    // Exactly 18 digits, written as two halves of nine.
+    const std::uint64_t integer = static_cast<std::uint64_t>(scaled.toInt64());
     std::array<char, 18>& d = result.buffer;
-    for (int position = kMaxSignificantDigits - 1; position >= 0; --position) {
-        d[position] = static_cast<char>('0' + integer % 10);
-        integer /= 10;
-    }
+    writeNineDigits(static_cast<std::uint32_t>(integer / 1'000'000'000), &d[0]);
+    writeNineDigits(static_cast<std::uint32_t>(integer % 1'000'000'000), &d[9]);
     // 7. Keep k = exponent + places digits, rounding half away from zero on the 18-digit form.
     const int kept = exponent + places;
     int count;
@@ -216,50 +231,49 @@ std::string FormatResultText(Extended value)
     const int exponent = decimal.exponent;
 
     char text[48];
-    int length = 0;
-    const auto put = [&](char c) {
-        if (c != '\0')
-            text[length++] = c;
-    };
+    char* out = text;
     if (decimal.negative)
-        put('-');
+        *out++ = '-';
     if (exponent > kMaxSignificantDigits) {
         // 1. Exponent notation: every digit, then E and the power.
-        put(digits[0]);
+        *out++ = digits[0];
         if (digits.size() > 1) {
-            put(separator);
-            for (char c : digits.substr(1))
-                put(c);
+            if (separator != '\0')
+                *out++ = separator;
+            out = std::copy(digits.begin() + 1, digits.end(), out);
         }
-        put('E');
+        *out++ = 'E';
         char power[8];
-        int powerLength = 0;
-        for (int p = exponent - 1; p > 0; p /= 10)
-            power[powerLength++] = static_cast<char>('0' + p % 10);
-        while (powerLength > 0)
-            put(power[--powerLength]);
+        char* powerEnd = power + sizeof power;
+        char* p = powerEnd;
+        for (int rest = exponent - 1; rest > 0; rest /= 10)
+            *--p = static_cast<char>('0' + rest % 10);
+        out = std::copy(p, powerEnd, out);
     } else {
-        // 2. Fixed notation with exactly 8 decimals.
+        // 2. Fixed notation: the integer part, a missing digit counting as 0.
+        const int count = static_cast<int>(digits.size());
         const int integerDigits = std::max(exponent, 0);
+        const int integerFromDigits = std::min(integerDigits, count);
         if (integerDigits == 0)
-            put('0');
-        for (int i = 0; i < integerDigits; ++i)
-            put(i < static_cast<int>(digits.size()) ? digits[i] : '0');
-        put(separator);
-        int written = 0;
-        for (; written < std::min(-exponent, kPlaces); ++written)
-            put('0');
-        for (std::size_t i = integerDigits; i < digits.size(); ++i, ++written)
-            put(digits[i]);
-        for (; written < kPlaces; ++written)
-            put('0');
+            *out++ = '0';
+        out = std::copy_n(digits.begin(), integerFromDigits, out);
+        out = std::fill_n(out, integerDigits - integerFromDigits, '0');
+        if (separator != '\0')
+            *out++ = separator;
+        // Exactly 8 decimals: zeros up to the first digit, the digits, zeros.
+        char* const decimals = out;
+        out = std::fill_n(out, std::min(-std::min(exponent, 0), kPlaces), '0');
+        out = std::copy(digits.begin() + integerFromDigits, digits.end(), out);
+        std::fill(out, decimals + kPlaces, '0');
+        out = decimals + kPlaces;
     }
     // 3. Right-aligned in a field of 5.
-    std::string result;
-    if (length < kFieldWidth)
-        result.assign(kFieldWidth - length, ' ');
-    result.append(text, length);
-    return result;
+    const int length = static_cast<int>(out - text);
+    if (length >= kFieldWidth)
+        return std::string(text, length);
+    std::string padded(kFieldWidth - length, ' ');
+    padded.append(text, length);
+    return padded;
 }
 
 } // namespace calc

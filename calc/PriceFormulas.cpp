@@ -7,43 +7,6 @@ constexpr Extended kOne = Extended::fromInt64(1);
 constexpr ExtendedDivisor kHundred{Extended::fromInt64(100)};
 constexpr ExtendedDivisor kThousand{Extended::fromInt64(1000)};
 
-struct Operands {
-    explicit Operands(const PriceInputs& in)
-        : A(x(in, Letter::A)), B(x(in, Letter::B)), C(x(in, Letter::C)), D(x(in, Letter::D)),
-          E(x(in, Letter::E)), F(x(in, Letter::F)), G(x(in, Letter::G)), H(x(in, Letter::H)),
-          I(x(in, Letter::I)), J(x(in, Letter::J)), K(x(in, Letter::K)), L(x(in, Letter::L))
-    {
-    }
-    static Extended x(const PriceInputs& in, Letter letter) { return Extended::fromDouble(in[letter]); }
-
-    Extended A, B, C, D, E, F, G, H, I, J, K, L;
-};
-
-// N = (1 - B' / (1 + C')) * A * D * E * (F' + 1) + G, one rounding per step.
-Extended commonNumerator(const Operands& in)
-{
-    const Extended s1 = kOne + in.C;
-    const Extended s2 = in.B / s1;
-    const Extended s3 = kOne - s2;
-    const Extended s4 = s3 * in.A;
-    const Extended s5 = s4 * in.D;
-    const Extended s6 = s5 * in.E;
-    const Extended s7 = in.F + kOne;
-    const Extended s8 = s6 * s7;
-    return s8 + in.G;
-}
-
-Extended cfr(const Operands& in)
-{
-    const Extended u = kOne + in.L;
-    const Extended n = commonNumerator(in);
-    const Extended v = n / in.H;
-    const Extended w = v + in.I;
-    const Extended x = u * w;
-    const Extended t1 = in.D * in.E;
-    return x / t1;
-}
-
 } // namespace
 
 double StoreInput(Letter letter, Extended value)
@@ -65,25 +28,72 @@ double StoreInput(Letter letter, Extended value)
     return value.toDouble();
 }
 
-Extended EvaluateFob(const PriceInputs& inputs)
+PriceEvaluation::PriceEvaluation(const PriceInputs& inputs)
 {
-    const Operands in(inputs);
-    const Extended n = commonNumerator(in);
-    const Extended t1 = in.D * in.E;
-    const Extended t2 = t1 * in.H;
+    for (std::size_t i = 0; i < kLetterCount; ++i)
+        x_[i] = Extended::fromDouble(inputs.values[i]);
+}
+
+// N = (1 - B' / (1 + C')) * A * D * E * (F' + 1) + G, one rounding per step.
+const Extended& PriceEvaluation::numerator()
+{
+    if (!numerator_) {
+        const auto& [A, B, C, D, E, F, G, H, I, J, K, L] = x_;
+        const Extended s1 = kOne + C;
+        const Extended s2 = B / s1;
+        const Extended s3 = kOne - s2;
+        const Extended s4 = s3 * A;
+        const Extended s5 = s4 * D;
+        const Extended s6 = s5 * E;
+        const Extended s7 = F + kOne;
+        const Extended s8 = s6 * s7;
+        numerator_ = s8 + G;
+    }
+    return *numerator_;
+}
+
+// t1 = D * E
+const Extended& PriceEvaluation::cartons()
+{
+    if (!cartons_)
+        cartons_ = x_[static_cast<std::size_t>(Letter::D)] * x_[static_cast<std::size_t>(Letter::E)];
+    return *cartons_;
+}
+
+Extended PriceEvaluation::fob()
+{
+    const Extended& n = numerator();
+    const Extended t2 = cartons() * x_[static_cast<std::size_t>(Letter::H)];
     return n / t2;
 }
 
-Extended EvaluateCfr(const PriceInputs& inputs) { return cfr(Operands(inputs)); }
-
-Extended EvaluateCfi(const PriceInputs& inputs)
+const Extended& PriceEvaluation::cfrPrice()
 {
-    const Operands in(inputs);
-    const Extended r = Extended::fromDouble(cfr(in).toDouble());
-    const Extended y = kOne + in.K;
-    const Extended z = y * in.J;
+    if (!cfr_) {
+        const auto& [A, B, C, D, E, F, G, H, I, J, K, L] = x_;
+        const Extended u = kOne + L;
+        const Extended v = numerator() / H;
+        const Extended w = v + I;
+        const Extended x = u * w;
+        cfr_ = x / cartons();
+    }
+    return *cfr_;
+}
+
+Extended PriceEvaluation::cfr() { return cfrPrice(); }
+
+Extended PriceEvaluation::cfi()
+{
+    const auto& [A, B, C, D, E, F, G, H, I, J, K, L] = x_;
+    const Extended r = Extended::fromDouble(cfrPrice().toDouble());
+    const Extended y = kOne + K;
+    const Extended z = y * J;
     const Extended q = kOne - z;
     return r / q;
 }
+
+Extended EvaluateFob(const PriceInputs& inputs) { return PriceEvaluation(inputs).fob(); }
+Extended EvaluateCfr(const PriceInputs& inputs) { return PriceEvaluation(inputs).cfr(); }
+Extended EvaluateCfi(const PriceInputs& inputs) { return PriceEvaluation(inputs).cfi(); }
 
 } // namespace calc

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 namespace calc {
 
@@ -22,6 +23,26 @@ struct PriceInputs {
 // Scales a converted entry (rates by 100, J by 1000) and rounds it to a
 // double; throws EOverflow when the value does not fit a double.
 double StoreInput(Letter letter, Extended value);
+
+// The three prices of one set of inputs, evaluated in the order FOB, CFR,
+// CFI with the common numerator and the CFR price computed once; each gives
+// the bits of the Evaluate function of its name.
+class PriceEvaluation {
+public:
+    explicit PriceEvaluation(const PriceInputs& inputs);
+
+    Extended fob();
+    Extended cfr();
+    Extended cfi();
+
+private:
+    const Extended& numerator();
+    const Extended& cartons();
+    const Extended& cfrPrice();
+
+    std::array<Extended, kLetterCount> x_;
+    std::optional<Extended> numerator_, cartons_, cfr_;
+};
 
 Extended EvaluateFob(const PriceInputs& inputs);
 Extended EvaluateCfr(const PriceInputs& inputs);
