@@ -9,14 +9,17 @@ namespace calc {
 
 class Exception : public std::exception {
 public:
-    explicit Exception(std::string message) : message_(std::move(message)) {}
+    // Records the address of the code that raises it.
+    explicit Exception(std::string message);
     // The whole message, embedded zero bytes of a quoted text included.
     const std::string& message() const { return message_; }
     const char* what() const noexcept override { return message_.c_str(); }
     virtual const char* className() const { return "Exception"; }
+    const void* address() const { return address_; }
 
 private:
     std::string message_;
+    const void* address_;
 };
 
 #define CALC_DECLARE_EXCEPTION(Name, Base)                                      \

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing pricecalc
+# needs. Idempotent; run as root on Debian 12.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake g++ clang libclang-rt-14-dev make pkg-config
+  # calculation core: tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev locales
+  # window, dialogs, tray icon, banner
+  qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev
+  fonts-wqy-microhei fonts-arphic-uming
+  # end-to-end tests on a real X server
+  xvfb xauth openbox trayer xdotool x11-utils imagemagick
+  at-spi2-core python3-pyatspi python3-gi dbus dbus-x11
+  # side-by-side start-up benchmark
+  galculator
+  # packaging
+  dpkg-dev file desktop-file-utils appstream
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "setup: these packages are missing and installing them needs root: ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,220 @@
+#include "Application.h"
+
+#include "Exceptions.h"
+#include "MessageDialogs.h"
+#include "NumberFormatSettings.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QWindowStateChangeEvent>
+
+#include <algorithm>
+#include <cstdio>
+
+#if defined(__unix__)
+#include <dlfcn.h>
+#endif
+
+namespace {
+
+QString exceptionMessage(const std::exception& error)
+{
+    if (const auto* exception = dynamic_cast<const calc::Exception*>(&error))
+        return QString::fromStdString(exception->message());
+    return QString::fromUtf8(error.what());
+}
+
+QString exceptionClassName(const std::exception& error)
+{
+    if (const auto* exception = dynamic_cast<const calc::Exception*>(&error))
+        return QString::fromLatin1(exception->className());
+    return QStringLiteral("Exception");
+}
+
+// The raising code's address relative to its module, as a debugger reads it.
+quintptr moduleRelativeAddress(const std::exception& error)
+{
+    const auto* exception = dynamic_cast<const calc::Exception*>(&error);
+    if (exception == nullptr || exception->address() == nullptr)
+        return 0;
+    auto address = reinterpret_cast<quintptr>(exception->address());
+#if defined(__unix__)
+    Dl_info info;
+    if (dladdr(exception->address(), &info) != 0 && info.dli_fbase != nullptr)
+        address -= reinterpret_cast<quintptr>(info.dli_fbase);
+#endif
+    return address;
+}
+
+} // namespace
+
+QString ApplicationTitleFromPath(const QString& executablePath)
+{
+    QString name = QFileInfo(executablePath).fileName();
+    const qsizetype stop = name.indexOf(QLatin1Char('.'));
+    if (stop >= 0)
+        name.truncate(stop);
+    if (name.size() > 1)
+        name = name.left(1) + name.mid(1).toLower();
+    return name;
+}
+
+QString ErrorBoxText(const QString& message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+QString FatalStartupText(const std::exception& error, const QString& moduleName)
+{
+    const QString message = exceptionMessage(error);
+    const QString stop = message.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".");
+    return QStringLiteral("Exception %1 in module %2 at %3.\r\n%4%5\r\n")
+        .arg(exceptionClassName(error), moduleName,
+             QStringLiteral("%1").arg(moduleRelativeAddress(error), 8, 16, QLatin1Char('0')).toUpper(), message,
+             stop);
+}
+
+// The resources live in a static library; this keeps the linker from dropping them.
+static void initialiseResources() { Q_INIT_RESOURCE(pricecalc); }
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    initialiseResources();
+    title_ = ApplicationTitleFromPath(argc > 0 ? QString::fromLocal8Bit(argv[0]) : applicationFilePath());
+    icon_ = QIcon(QStringLiteral(":/MAINICON"));
+    setWindowIcon(icon_);
+    setApplicationName(title_);
+    setQuitOnLastWindowClosed(false);
+}
+
+TApplication::~TApplication()
+{
+    // Forms go before the application object, the last created first.
+    while (!forms_.empty())
+        forms_.pop_back();
+}
+
+TApplication* TApplication::Instance() { return qobject_cast<TApplication*>(QCoreApplication::instance()); }
+
+void TApplication::adoptForm(QWidget* form)
+{
+    forms_.emplace_back(form);
+    if (!mainForm_) {
+        mainForm_ = form;
+        form->installEventFilter(this);
+    }
+}
+
+void TApplication::HookMainWindow(TMainWindowHook* hook) { hooks_.push_back(hook); }
+
+void TApplication::UnhookMainWindow(TMainWindowHook* hook)
+{
+    const auto found = std::find(hooks_.begin(), hooks_.end(), hook);
+    if (found != hooks_.end())
+        hooks_.erase(found);
+}
+
+void TApplication::WindowProc(TMessage& message)
+{
+    // A hook may unhook itself or others while it runs: walk a copy.
+    const std::vector<TMainWindowHook*> hooks = hooks_;
+    for (TMainWindowHook* hook : hooks) {
+        if (std::find(hooks_.begin(), hooks_.end(), hook) == hooks_.end())
+            continue;
+        if (hook->MainWindowHook(message))
+            return;
+    }
+    if (message.Msg == WM_SYSCOMMAND) {
+        const quintptr command = message.WParam & ~quintptr{0xF};
+        if (command == SC_MINIMIZE)
+            Minimize();
+        else if (command == SC_RESTORE)
+            Restore();
+    }
+}
+
+bool TApplication::IsMinimized() const { return mainForm_ && mainForm_->isMinimized(); }
+
+void TApplication::Minimize()
+{
+    if (!mainForm_ || IsMinimized())
+        return;
+    focusBeforeMinimize_ = focusWidget();
+    mainForm_->showMinimized();
+    if (OnMinimize)
+        OnMinimize();
+}
+
+void TApplication::Restore()
+{
+    if (!mainForm_ || (!IsMinimized() && mainForm_->isVisible()))
+        return;
+    mainForm_->showNormal();
+    mainForm_->raise();
+    mainForm_->activateWindow();
+    if (focusBeforeMinimize_)
+        focusBeforeMinimize_->setFocus();
+    if (OnRestore)
+        OnRestore();
+}
+
+void TApplication::Terminate() { quit(); }
+
+int TApplication::ShowModal(QDialog* dialog) { return dialog->exec(); }
+
+void TApplication::ShowException(const std::exception& error)
+{
+    showMessage({MessageKind::Error, title_, ErrorBoxText(exceptionMessage(error)), QStringLiteral("OK")});
+}
+
+void TApplication::ShowFatalStartupError(const std::exception& error)
+{
+    const QString text = FatalStartupText(error, QFileInfo(applicationFilePath()).fileName());
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    showMessage({MessageKind::Error, QStringLiteral("Application Error"), text, QStringLiteral("OK")});
+}
+
+int TApplication::Run()
+{
+    if (mainForm_)
+        mainForm_->show();
+    exec();
+    return 0;
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
+    return false;
+}
+
+bool TApplication::event(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        calc::LoadNumberFormatSettings();
+    return QApplication::event(event);
+}
+
+// The main window's minimise and restore, by the user or the window manager,
+// reach the application window as the system commands they would be.
+bool TApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mainForm_ && event->type() == QEvent::WindowStateChange) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        const bool wasMinimized = change->oldState().testFlag(Qt::WindowMinimized);
+        const bool minimized = mainForm_->isMinimized();
+        if (minimized != wasMinimized) {
+            if (minimized)
+                focusBeforeMinimize_ = focusWidget();
+            TMessage message{WM_SYSCOMMAND, minimized ? SC_MINIMIZE : SC_RESTORE, 0, 0};
+            WindowProc(message);
+        }
+    }
+    return QApplication::eventFilter(watched, event);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// A list of 16 x 16 images, read from a resource that names one image a line.
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+#include <QVector>
+
+class TImageList {
+public:
+    explicit TImageList(const QString& listResource);
+
+    int Count() const { return static_cast<int>(images_.size()); }
+    // The image at index as an icon; a null icon outside the list.
+    QIcon GetIcon(int index) const;
+    QPixmap GetPixmap(int index) const;
+
+private:
+    QVector<QPixmap> images_;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// The Windows XP default colour scheme, the one place its values live.
+// Layout files name a colour with the dynamic property "systemColour"
+// (clInactiveCaptionText, clScrollBar, clMenu, clBtnFace) on the window or
+// control it paints; applySystemColours gives each such widget its colour.
+#include <QColor>
+#include <QString>
+
+class QWidget;
+
+QColor systemColour(const QString& name);
+
+// Paints root and every descendant that names a system colour: the window
+// background of forms and panels, the base of edits.
+void applySystemColours(QWidget* root);

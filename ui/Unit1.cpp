@@ -1,0 +1,174 @@
+#include "Unit1.h"
+
+#include "Application.h"
+#include "CalculationRequest.h"
+#include "Exceptions.h"
+#include "MessageDialogs.h"
+#include "SystemColours.h"
+#include "TypedCharacter.h"
+#include "ui_Unit1.h"
+
+#include <QCloseEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include <array>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+bool passesKeyFilter(QChar key) { return key == QChar(8) || key == QLatin1Char('.') || key.isDigit(); }
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()),
+      imageList1_(QStringLiteral(":/imagelists/ImageList1.txt")),
+      imageList2_(QStringLiteral(":/imagelists/ImageList2.txt"))
+{
+    ui->setupUi(this);
+    applySystemColours(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    // The layout's client area is 275 x 346 below the menu bar.
+    setFixedSize(275, ui->MainMenu1->sizeHint().height() + 346);
+    move(370, 202);
+
+    popupMenu1_ = std::make_unique<QMenu>();
+    popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+    popupMenu1_->addAction(ui->N3);
+    popupMenu1_->addAction(ui->N4);
+    resolveMenuImages();
+
+    for (QLineEdit* entry : Entries())
+        entry->installEventFilter(this);
+    connect(ui->Button17, &QPushButton::clicked, this, &TForm1::Button17Click);
+    connect(ui->Button18, &QPushButton::clicked, this, &TForm1::Button18Click);
+    connect(ui->N1, &QAction::triggered, this, &TForm1::N1Click);
+    connect(ui->H1, &QAction::triggered, this, &TForm1::H1Click);
+    connect(ui->X1, &QAction::triggered, this, &TForm1::X1Click);
+    connect(ui->N3, &QAction::triggered, this, &TForm1::N3Click);
+    connect(ui->N4, &QAction::triggered, this, &TForm1::N4Click);
+}
+
+TForm1::~TForm1() = default;
+
+// Menu items name their picture in ImageList1 by index. The menu bar's own
+// item stays a caption: Qt's menu bar would show the picture in its place.
+void TForm1::resolveMenuImages()
+{
+    for (QAction* action : findChildren<QAction*>()) {
+        const QVariant index = action->property("imageIndex");
+        if (index.isValid())
+            action->setIcon(imageList1_.GetIcon(index.toInt()));
+    }
+}
+
+QList<QLineEdit*> TForm1::Entries() const
+{
+    return {ui->Edit4, ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8, ui->Edit14,
+            ui->Edit9, ui->Edit10, ui->Edit11, ui->Edit12, ui->Edit13, ui->Edit15};
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Shown once at start-up; coming back from the tray or from a minimise
+    // is no new showing and leaves the entries alone.
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TForm1::FormShow()
+{
+    ui->Edit4->setFocus();
+    ui->Edit5->setText(QStringLiteral("17"));
+    ui->Edit6->setText(QStringLiteral("17"));
+    ui->Edit13->setText(QStringLiteral("10"));
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const std::optional<QChar> typed = typedCharacter(*static_cast<QKeyEvent*>(event));
+        if (typed) {
+            QChar key = *typed;
+            Edit4KeyPress(watched, key);
+            if (key == QChar(0))
+                return true;
+        }
+    } else if (event->type() == QEvent::InputMethod) {
+        // Characters committed by an input method are typed characters too.
+        auto* input = static_cast<QInputMethodEvent*>(event);
+        QString kept;
+        for (QChar c : input->commitString()) {
+            Edit4KeyPress(watched, c);
+            if (c != QChar(0))
+                kept.append(c);
+        }
+        if (kept != input->commitString()) {
+            QInputMethodEvent filtered(input->preeditString(), input->attributes());
+            filtered.setCommitString(kept, input->replacementStart(), input->replacementLength());
+            QCoreApplication::sendEvent(watched, &filtered);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::Edit4KeyPress(QObject*, QChar& key)
+{
+    if (!passesKeyFilter(key))
+        key = QChar(0);
+}
+
+void TForm1::Button17Click()
+{
+    calc::EntrySet entries;
+    const QList<QLineEdit*> fields = Entries();
+    for (int letter = 0; letter < fields.size(); ++letter)
+        entries.texts[static_cast<std::size_t>(letter)] = fields[letter]->text().toStdString();
+
+    const calc::CalculationOutcome outcome = calc::CalculatePrices(entries);
+    const std::array<std::pair<const std::optional<std::string>*, QLineEdit*>, 3> results = {{
+        {&outcome.results.fob, ui->Edit1},
+        {&outcome.results.cfr, ui->Edit2},
+        {&outcome.results.cfi, ui->Edit3},
+    }};
+    for (const auto& [text, field] : results)
+        if (text->has_value())
+            field->setText(QString::fromStdString(**text));
+
+    if (outcome.kind == calc::CalculationOutcome::MissingValue)
+        showInformation(QString::fromUtf8(calc::kMissingValueMessage));
+    else if (outcome.kind == calc::CalculationOutcome::Failed)
+        TApplication::Instance()->ShowException(calc::Exception(outcome.message));
+}
+
+void TForm1::Button18Click()
+{
+    for (QLineEdit* field : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit7, ui->Edit8, ui->Edit9,
+                             ui->Edit10, ui->Edit11, ui->Edit12, ui->Edit14, ui->Edit15})
+        field->clear();
+}
+
+void TForm1::N1Click() {}
+
+void TForm1::H1Click() {}
+
+void TForm1::N3Click() {}
+
+void TForm1::X1Click() { close(); }
+
+void TForm1::N4Click() { close(); }
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (TApplication* application = TApplication::Instance(); application && application->MainForm() == this)
+        application->Terminate();
+}
