@@ -1,0 +1,378 @@
+// The calculator window on Qt's offscreen platform.
+#include "Application.h"
+#include "Exceptions.h"
+#include "MessageRecorder.h"
+#include "NumberFormatSettings.h"
+#include "Unit1.h"
+#include "ui_Unit1.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct Entries {
+    const char* a = "100";
+    const char* b = "17";
+    const char* c = "17";
+    const char* d = "10";
+    const char* e = "100";
+    const char* f = "10";
+    const char* g = "500";
+    const char* h = "8.27";
+    const char* i = "300";
+    const char* j = "8";
+    const char* k = "10";
+    const char* l = "3";
+};
+
+void fill(TForm1& window, const Entries& values)
+{
+    const char* texts[] = {values.a, values.b, values.c, values.d, values.e, values.f,
+                           values.g, values.h, values.i, values.j, values.k, values.l};
+    const QList<QLineEdit*> entries = window.Entries();
+    for (int i = 0; i < entries.size(); ++i)
+        entries[i]->setText(QString::fromUtf8(texts[i]));
+}
+
+// A receiver whose event handler fails, as a handler that raises does.
+class FailingReceiver : public QObject {
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            throw calc::EZeroDivide(calc::messages::kZeroDivide);
+        return QObject::event(event);
+    }
+};
+
+} // namespace
+
+class CalculatorWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> window;
+    Ui::TForm1* ui = nullptr;
+
+    void showWindow()
+    {
+        window = std::make_unique<TForm1>();
+        ui = window->form();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+
+private slots:
+    void init() { showWindow(); }
+    void cleanup() { window.reset(); }
+
+    void startsWithPresetsAndTheCaretInA()
+    {
+        QCOMPARE(ui->Edit5->text(), QStringLiteral("17"));
+        QCOMPARE(ui->Edit6->text(), QStringLiteral("17"));
+        QCOMPARE(ui->Edit13->text(), QStringLiteral("10"));
+        for (QLineEdit* field : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit7, ui->Edit8, ui->Edit9,
+                                 ui->Edit10, ui->Edit11, ui->Edit12, ui->Edit14, ui->Edit15})
+            QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
+        QCOMPARE(QApplication::focusWidget(), ui->Edit4);
+        QCOMPARE(window->windowTitle(), QStringLiteral("产品价格计算器"));
+    }
+
+    void layoutAsDesigned()
+    {
+        QCOMPARE(window->centralWidget()->size(), QSize(275, 346));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QVERIFY(!window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(ui->Edit4->geometry(), QRect(22, 21, 100, 21));
+        QCOMPARE(ui->Edit1->geometry(), QRect(80, 8, 180, 21));
+        QCOMPARE(ui->Panel1->geometry(), QRect(3, 81, 270, 264));
+        QCOMPARE(ui->Button17->geometry(), QRect(168, 232, 60, 30));
+        QCOMPARE(ui->Label20->text(), QStringLiteral("%。"));
+        QCOMPARE(ui->Edit5->palette().color(QPalette::Base), QColor(212, 208, 200));
+        QCOMPARE(ui->Edit4->palette().color(QPalette::Base), QColor(255, 255, 255));
+        QCOMPARE(ui->Label4->font().pixelSize(), 12);
+        QVERIFY(ui->Button17->font().bold());
+        QVERIFY(!ui->Button17->isDefault() && !ui->Button17->autoDefault());
+        QVERIFY(ui->Edit1->isReadOnly() && ui->Edit1->focusPolicy() != Qt::NoFocus);
+    }
+
+    void tabOrderIsTheDesignedOneNotTheVisualOne()
+    {
+        const QList<QWidget*> expected = {ui->Edit9,  ui->Edit10, ui->Edit11,   ui->Edit12,   ui->Edit13, ui->Edit14,
+                                          ui->Edit8,  ui->Edit7,  ui->Edit6,    ui->Edit5,    ui->Edit4,  ui->Button17,
+                                          ui->Button18, ui->Edit15, ui->Edit1,  ui->Edit2,    ui->Edit3,  ui->Edit9};
+        ui->Edit9->setFocus();
+        for (int i = 1; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), expected[i]->objectName());
+        }
+    }
+
+    void fieldsCarryTheirCaptionsAsAccessibleNames()
+    {
+        QCOMPARE(ui->Edit4->accessibleName(), QStringLiteral("含税单价(A)"));
+        QCOMPARE(ui->Edit15->accessibleName(), QStringLiteral("佣金率(L)"));
+        QCOMPARE(ui->Edit1->accessibleName(), QStringLiteral("FOB价格："));
+        QCOMPARE(ui->Edit3->accessibleName(), QStringLiteral("CFI 价格："));
+        QCOMPARE(ui->Label12->buddy(), ui->Edit10);
+    }
+
+    void keyFilter_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("expected");
+        const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+        QTest::newRow("digit passes") << int(Qt::Key_5) << none << "1572";
+        QTest::newRow("full stop passes") << int(Qt::Key_Period) << none << "1.72";
+        QTest::newRow("backspace passes") << int(Qt::Key_Backspace) << none << "72";
+        QTest::newRow("letter discarded") << int(Qt::Key_A) << none << "172";
+        QTest::newRow("minus discarded") << int(Qt::Key_Minus) << none << "172";
+        QTest::newRow("comma discarded") << int(Qt::Key_Comma) << none << "172";
+        QTest::newRow("blank discarded") << int(Qt::Key_Space) << none << "172";
+        QTest::newRow("enter discarded") << int(Qt::Key_Return) << none << "172";
+        QTest::newRow("escape discarded") << int(Qt::Key_Escape) << none << "172";
+        QTest::newRow("ctrl+v pastes nothing") << int(Qt::Key_V) << ctrl << "172";
+        QTest::newRow("ctrl+backspace deletes no word") << int(Qt::Key_Backspace) << ctrl << "172";
+        QTest::newRow("delete keeps its effect") << int(Qt::Key_Delete) << none << "17";
+        QTest::newRow("left arrow keeps its effect") << int(Qt::Key_Left) << none << "712";
+        QTest::newRow("home keeps its effect") << int(Qt::Key_Home) << none << "712";
+        QTest::newRow("end keeps its effect") << int(Qt::Key_End) << none << "127";
+        QTest::newRow("shift+insert pastes") << int(Qt::Key_Insert) << shift << "13472";
+    }
+
+    // The entry holds "12" with the caret after the 1 and "34" on the
+    // clipboard; the key is pressed, then 7 typed to show where the caret went.
+    void keyFilter()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, expected);
+        QApplication::clipboard()->setText(QStringLiteral("34"));
+        ui->Edit4->setText(QStringLiteral("12"));
+        ui->Edit4->setCursorPosition(1);
+        ui->Edit4->setFocus();
+        QTest::keyClick(ui->Edit4, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+        QTest::keyClick(ui->Edit4, Qt::Key_7);
+        QCOMPARE(ui->Edit4->text(), expected);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("34"));
+    }
+
+    void ctrlShortcutsDoNothingButCtrlInsertCopies()
+    {
+        ui->Edit4->setText(QStringLiteral("8.27"));
+        ui->Edit4->selectAll();
+        QApplication::clipboard()->setText(QStringLiteral("untouched"));
+        QTest::keyClick(ui->Edit4, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("untouched"));
+        QTest::keyClick(ui->Edit4, Qt::Key_Insert, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("8.27"));
+        ui->Edit4->deselect();
+        QTest::keyClicks(ui->Edit4, QStringLiteral("5"));
+        QTest::keyClick(ui->Edit4, Qt::Key_Z, Qt::ControlModifier); // no undo
+        QCOMPARE(ui->Edit4->text(), QStringLiteral("8.275"));
+        QTest::keyClick(ui->Edit4, Qt::Key_A, Qt::ControlModifier); // no select-all
+        QVERIFY(!ui->Edit4->hasSelectedText());
+        QTest::keyClicks(ui->Edit4, QStringLiteral("1.2.3x-"));
+        QCOMPARE(ui->Edit4->text(), QStringLiteral("8.2751.2.3"));
+    }
+
+    void okComputesTheWorkedExample()
+    {
+        MessageRecorder recorder;
+        fill(*window, {});
+        ui->Button17->click();
+        QCOMPARE(ui->Edit1->text(), QStringLiteral("11.42891101"));
+        QCOMPARE(ui->Edit2->text(), QStringLiteral("12.08077834"));
+        QCOMPARE(ui->Edit3->text(), QStringLiteral("12.18803303"));
+        QVERIFY(recorder.messages.empty());
+        QCOMPARE(QApplication::focusWidget(), ui->Edit4); // OK leaves the focus where it was
+    }
+
+    void okWithAnEmptyEntryShowsTheMissingValueMessage()
+    {
+        MessageRecorder recorder;
+        fill(*window, {});
+        QTest::mouseClick(ui->Button17, Qt::LeftButton);
+        ui->Edit7->clear();
+        ui->Edit4->setText(QStringLiteral("abc"));
+        QTest::mouseClick(ui->Button17, Qt::LeftButton);
+        QCOMPARE(recorder.messages.size(), size_t(1));
+        QCOMPARE(int(recorder.messages[0].kind), int(MessageKind::Information));
+        QCOMPARE(recorder.messages[0].caption, QStringLiteral("提示"));
+        QCOMPARE(recorder.messages[0].text, QStringLiteral("各项的值均不能为空，请重新输入！"));
+        QCOMPARE(recorder.messages[0].button, QStringLiteral("确定"));
+        QCOMPARE(ui->Edit1->text(), QStringLiteral("11.42891101")); // results kept
+    }
+
+    void okWithABadTextShowsTheErrorBox()
+    {
+        MessageRecorder recorder;
+        fill(*window, {});
+        ui->Edit5->setText(QStringLiteral("abc"));
+        ui->Edit6->setText(QStringLiteral("x"));
+        ui->Edit1->setText(QStringLiteral("earlier"));
+        QTest::mouseClick(ui->Button17, Qt::LeftButton);
+        QCOMPARE(recorder.messages.size(), size_t(1));
+        QCOMPARE(int(recorder.messages[0].kind), int(MessageKind::Error));
+        QCOMPARE(recorder.messages[0].caption, TApplication::Instance()->Title());
+        QCOMPARE(recorder.messages[0].text, QStringLiteral("'abc' is not a valid floating point value."));
+        QCOMPARE(recorder.messages[0].button, QStringLiteral("OK"));
+        QCOMPARE(ui->Edit1->text(), QStringLiteral("earlier"));
+    }
+
+    void resultsBeforeAFailureAreWrittenBeforeTheMessage()
+    {
+        MessageRecorder recorder;
+        QStringList shownWhileMessage;
+        recorder.onMessage = [&](const MessageRequest&) {
+            shownWhileMessage = {ui->Edit1->text(), ui->Edit2->text(), ui->Edit3->text()};
+        };
+        Entries values;
+        values.k = "0";
+        values.j = "1000";
+        fill(*window, values);
+        ui->Edit3->setText(QStringLiteral("previous CFI"));
+        QTest::mouseClick(ui->Button17, Qt::LeftButton);
+        QCOMPARE(recorder.messages.size(), size_t(1));
+        QCOMPARE(recorder.messages[0].text, QStringLiteral("Floating point division by zero."));
+        const QStringList expected = {QStringLiteral("11.42891101"), QStringLiteral("12.08077834"),
+                                      QStringLiteral("previous CFI")};
+        QCOMPARE(shownWhileMessage, expected);
+    }
+
+    void ceClearsResultsAndNineEntriesButKeepsBCAndK()
+    {
+        fill(*window, {});
+        ui->Edit5->setText(QStringLiteral("13"));
+        MessageRecorder recorder;
+        QTest::mouseClick(ui->Button17, Qt::LeftButton);
+        ui->Edit10->setFocus();
+        ui->Button18->click();
+        for (QLineEdit* field : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit7, ui->Edit8, ui->Edit9,
+                                 ui->Edit10, ui->Edit11, ui->Edit12, ui->Edit14, ui->Edit15})
+            QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
+        QCOMPARE(ui->Edit5->text(), QStringLiteral("13"));
+        QCOMPARE(ui->Edit6->text(), QStringLiteral("17"));
+        QCOMPARE(ui->Edit13->text(), QStringLiteral("10"));
+        QCOMPARE(QApplication::focusWidget(), ui->Edit10);
+        QTest::mouseClick(ui->Button17, Qt::LeftButton);
+        QCOMPARE(recorder.messages.back().caption, QStringLiteral("提示"));
+    }
+
+    void menusCarryTheirCaptionsAndImages()
+    {
+        QCOMPARE(ui->N2->title(), QStringLiteral("菜单(&M)"));
+        QCOMPARE(ui->N1->text(), QStringLiteral("公式(&F)"));
+        QCOMPARE(ui->H1->text(), QStringLiteral("关于(&A)"));
+        QCOMPARE(ui->X1->text(), QStringLiteral("退出(&X)"));
+        const QList<QAction*> popup = window->PopupMenu1()->actions();
+        QCOMPARE(popup.size(), 2);
+        QCOMPARE(popup[0]->text(), QStringLiteral("关于(&A)"));
+        QCOMPARE(popup[1]->text(), QStringLiteral("退出(&X)"));
+        QCOMPARE(window->ImageList1().Count(), 5);
+        QCOMPARE(window->ImageList2().Count(), 2);
+        QCOMPARE(ui->X1->icon().pixmap(16).toImage(), window->ImageList1().GetPixmap(0).toImage());
+        QCOMPARE(ui->H1->icon().pixmap(16).toImage(), window->ImageList1().GetPixmap(2).toImage());
+    }
+
+    void exitEndsTheMessageLoop()
+    {
+        window.reset();
+        auto* application = TApplication::Instance();
+        // A fresh main window: the application ends its loop when this one closes.
+        TForm1* main = application->MainForm() ? nullptr : application->CreateForm<TForm1>();
+        if (main == nullptr)
+            QSKIP("the application already has its main window");
+        main->show();
+        QTimer::singleShot(0, main->form()->X1, &QAction::trigger);
+        QTimer::singleShot(5000, application, [] { QCoreApplication::exit(99); });
+        QCOMPARE(application->exec(), 0);
+        QVERIFY(!main->isVisible());
+    }
+
+    void escapingFailuresEndInTheErrorBox()
+    {
+        MessageRecorder recorder;
+        FailingReceiver receiver;
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&receiver, &event);
+        QCOMPARE(recorder.messages.size(), size_t(1));
+        QCOMPARE(recorder.messages[0].text, QStringLiteral("Floating point division by zero."));
+        QCOMPARE(recorder.messages[0].caption, TApplication::Instance()->Title());
+    }
+
+    void localeChangeReloadsTheSeparators()
+    {
+        qputenv("LC_ALL", "C");
+        calc::numberFormatSettings().decimalSeparator = ',';
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+        QCOMPARE(calc::numberFormatSettings().decimalSeparator, '.');
+    }
+
+    void titleRule_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("directory and extension dropped") << "/usr/bin/PriceCalc.exe" << "Pricecalc";
+        QTest::newRow("first character keeps its case") << "pricecalc" << "pricecalc";
+        QTest::newRow("cut at the first full stop") << "Calc.Tool.exe" << "Calc";
+        QTest::newRow("non-ASCII letters lowered") << "ÄBÇ" << "Äbç";
+        QTest::newRow("leading full stop leaves nothing") << ".hidden" << "";
+    }
+
+    void titleRule()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(ApplicationTitleFromPath(path), title);
+    }
+
+    void fullStopRule_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "Floating point overflow" << "Floating point overflow.";
+        QTest::newRow("full stop already") << "Done." << "Done.";
+        QTest::newRow("exclamation sorts below") << "Stop!" << "Stop!";
+        QTest::newRow("hyphen sorts below") << "a-" << "a-";
+        QTest::newRow("slash sorts above") << "a/" << "a/.";
+        QTest::newRow("Chinese punctuation sorts above") << "请重新输入！" << "请重新输入！.";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void fullStopRule()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(ErrorBoxText(message), shown);
+    }
+
+    void fatalStartupText()
+    {
+        const QString text = FatalStartupText(calc::EOutOfResources("Cannot Create System Shell Notification Icon"),
+                                              QStringLiteral("pricecalc"));
+        const QRegularExpression pattern(QStringLiteral(
+            "^Exception EOutOfResources in module pricecalc at [0-9A-F]{8}\\.\r\nCannot Create System Shell "
+            "Notification Icon\\.\r\n$"));
+        QVERIFY2(pattern.match(text).hasMatch(), qPrintable(text));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    CalculatorWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "CalculatorWindowTest.moc"
