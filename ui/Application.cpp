@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QFileInfo>
+#include <QFont>
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
@@ -82,6 +83,11 @@ static void initialiseResources() { Q_INIT_RESOURCE(pricecalc); }
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     initialiseResources();
+    // The faces the layouts name are Windows fonts; the closest faces a Debian
+    // desktop has are a Song (Ming) face for 宋体 and a plain sans for MS Sans Serif.
+    QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("AR PL UMing CN"), QStringLiteral("SimSun")});
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
     title_ = ApplicationTitleFromPath(argc > 0 ? QString::fromLocal8Bit(argv[0]) : applicationFilePath());
     icon_ = QIcon(QStringLiteral(":/MAINICON"));
     setWindowIcon(icon_);

@@ -2,7 +2,9 @@
 #include "Application.h"
 #include "Exceptions.h"
 #include "NumberFormatSettings.h"
+#include "Formula.h"
 #include "Unit1.h"
+#include "about.h"
 
 int main(int argc, char** argv)
 {
@@ -10,6 +12,8 @@ int main(int argc, char** argv)
     TApplication application(argc, argv);
     try {
         Form1 = application.CreateForm<TForm1>();
+        aboutfrm = application.CreateForm<Taboutfrm>();
+        Formulafrm = application.CreateForm<TFormulafrm>();
     } catch (const std::exception& error) {
         application.ShowFatalStartupError(error);
         return 1;

@@ -3,6 +3,8 @@
 #include "Application.h"
 #include "CalculationRequest.h"
 #include "Exceptions.h"
+#include "Formula.h"
+#include "about.h"
 #include "MessageDialogs.h"
 #include "SystemColours.h"
 #include "TypedCharacter.h"
@@ -156,11 +158,19 @@ void TForm1::Button18Click()
         field->clear();
 }
 
-void TForm1::N1Click() {}
+void TForm1::showDialog(QDialog* dialog)
+{
+    if (dialog == nullptr)
+        return;
+    TApplication::Instance()->ShowModal(dialog);
+    activateWindow();
+}
 
-void TForm1::H1Click() {}
+void TForm1::N1Click() { showDialog(Formulafrm); }
 
-void TForm1::N3Click() {}
+void TForm1::H1Click() { showDialog(aboutfrm); }
+
+void TForm1::N3Click() { showDialog(aboutfrm); }
 
 void TForm1::X1Click() { close(); }
 

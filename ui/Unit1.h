@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QDialog;
 class QKeyEvent;
 class QLineEdit;
 class QMenu;
@@ -50,6 +51,7 @@ protected:
 
 private:
     void resolveMenuImages();
+    void showDialog(QDialog* dialog);
 
     std::unique_ptr<Ui::TForm1> ui;
     std::unique_ptr<QMenu> popupMenu1_;

@@ -1,0 +1,22 @@
+#pragma once
+// The Formula dialog: the three price formulas as text.
+#include "InfoDialog.h"
+
+namespace Ui {
+class TFormulafrm;
+}
+
+class TFormulafrm : public TInfoDialog {
+    Q_OBJECT
+
+public:
+    explicit TFormulafrm(QWidget* parent = nullptr);
+    ~TFormulafrm() override;
+
+    Ui::TFormulafrm* form() const { return ui.get(); }
+
+private:
+    std::unique_ptr<Ui::TFormulafrm> ui;
+};
+
+extern TFormulafrm* Formulafrm;

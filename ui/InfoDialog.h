@@ -1,0 +1,35 @@
+#pragma once
+// The layout the Formula and About dialogs share: the banner panel, a line
+// and the 确定 button. Each dialog lays its own labels over it.
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TInfoDialog;
+}
+
+class TInfoDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    ~TInfoDialog() override;
+
+    Ui::TInfoDialog* common() const { return common_.get(); }
+
+public slots:
+    void BitBtn1Click();
+
+protected:
+    // body: a widget to receive the dialog's own form; its window title
+    // becomes the dialog's caption.
+    explicit TInfoDialog(QWidget* parent = nullptr);
+    void adoptBody(QWidget* body);
+
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::TInfoDialog> common_;
+    bool placed_ = false;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// The About dialog: version, supported systems and the maker's contact lines.
+#include "InfoDialog.h"
+
+namespace Ui {
+class Taboutfrm;
+}
+
+class Taboutfrm : public TInfoDialog {
+    Q_OBJECT
+
+public:
+    explicit Taboutfrm(QWidget* parent = nullptr);
+    ~Taboutfrm() override;
+
+    Ui::Taboutfrm* form() const { return ui.get(); }
+
+private:
+    std::unique_ptr<Ui::Taboutfrm> ui;
+};
+
+extern Taboutfrm* aboutfrm;
