@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev
   fonts-wqy-microhei fonts-arphic-uming
   # end-to-end tests on a real X server
-  xvfb xauth openbox trayer xdotool x11-utils imagemagick
+  xvfb xauth openbox trayer xdotool xclip x11-utils imagemagick
   at-spi2-core python3-pyatspi python3-gi dbus dbus-x11
   # side-by-side start-up benchmark
   galculator
