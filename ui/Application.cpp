@@ -5,6 +5,7 @@
 #include "NumberFormatSettings.h"
 
 #include <QDialog>
+#include <QCursor>
 #include <QFileInfo>
 #include <QFont>
 #include <QWindowStateChangeEvent>
@@ -141,14 +142,62 @@ void TApplication::WindowProc(TMessage& message)
     }
 }
 
-bool TApplication::IsMinimized() const { return mainForm_ && mainForm_->isMinimized(); }
+bool TApplication::IsMinimized() const { return mainForm_ && (mainForm_->isMinimized() || hiddenFromTaskBar_); }
+
+bool TApplication::IsIconic() const { return IsMinimized(); }
+
+// The task-bar button is the mapped main window: hiding the minimised window
+// takes it off the task bar, restoring maps it again.
+void TApplication::ShowWindow(int command)
+{
+    if (!mainForm_)
+        return;
+    if (command == SW_HIDE && mainForm_->isMinimized()) {
+        hiddenFromTaskBar_ = true;
+        mainForm_->hide();
+    } else if (command == SW_RESTORE && hiddenFromTaskBar_) {
+        Restore();
+    }
+}
+
+void TApplication::SetForegroundWindow()
+{
+    if (!mainForm_)
+        return;
+    mainForm_->raise();
+    mainForm_->activateWindow();
+}
+
+bool TApplication::SetActiveFormForeground()
+{
+    QWidget* active = activeWindow();
+    if (active == nullptr)
+        return false;
+    active->activateWindow();
+    return true;
+}
+
+QPoint TApplication::GetCursorPos() const { return QCursor::pos(); }
+
+bool TApplication::KeyDown(int virtualKey) const
+{
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
+    switch (virtualKey) {
+    case VK_SHIFT: return modifiers.testFlag(Qt::ShiftModifier);
+    case VK_CONTROL: return modifiers.testFlag(Qt::ControlModifier);
+    case VK_MENU: return modifiers.testFlag(Qt::AltModifier);
+    default: return false;
+    }
+}
 
 void TApplication::Minimize()
 {
     if (!mainForm_ || IsMinimized())
         return;
     focusBeforeMinimize_ = focusWidget();
+    changingWindowState_ = true;
     mainForm_->showMinimized();
+    changingWindowState_ = false;
     if (OnMinimize)
         OnMinimize();
 }
@@ -157,7 +206,10 @@ void TApplication::Restore()
 {
     if (!mainForm_ || (!IsMinimized() && mainForm_->isVisible()))
         return;
+    hiddenFromTaskBar_ = false;
+    changingWindowState_ = true;
     mainForm_->showNormal();
+    changingWindowState_ = false;
     mainForm_->raise();
     mainForm_->activateWindow();
     if (focusBeforeMinimize_)
@@ -211,7 +263,7 @@ bool TApplication::event(QEvent* event)
 // reach the application window as the system commands they would be.
 bool TApplication::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == mainForm_ && event->type() == QEvent::WindowStateChange) {
+    if (watched == mainForm_ && event->type() == QEvent::WindowStateChange && !changingWindowState_) {
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         const bool wasMinimized = change->oldState().testFlag(Qt::WindowMinimized);
         const bool minimized = mainForm_->isMinimized();

@@ -8,34 +8,15 @@
 #include <QString>
 #include <QWidget>
 
+#include "TrayHost.h"
+#include "WindowMessages.h"
+
 #include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class QDialog;
-
-// A window message as the main-window hooks see it.
-struct TMessage {
-    unsigned Msg = 0;
-    quintptr WParam = 0;
-    qintptr LParam = 0;
-    qintptr Result = 0;
-};
-
-inline constexpr unsigned WM_SYSCOMMAND = 274;
-inline constexpr quintptr SC_MINIMIZE = 61472;
-inline constexpr quintptr SC_RESTORE = 61728;
-
-// Something that watches the messages of the application's window; a hook
-// that answers true ends the processing of the message.
-class TMainWindowHook {
-public:
-    virtual bool MainWindowHook(TMessage& message) = 0;
-
-protected:
-    ~TMainWindowHook() = default;
-};
 
 // The executable's file name without its directory, cut at its first full
 // stop, every character after the first in lower case.
@@ -48,7 +29,7 @@ QString ErrorBoxText(const QString& message);
 // "Exception %s in module %s at %p.\r\n%s%s\r\n" of the fatal start-up box.
 QString FatalStartupText(const std::exception& error, const QString& moduleName);
 
-class TApplication : public QApplication {
+class TApplication : public QApplication, public TTrayHost {
     Q_OBJECT
 
 public:
@@ -70,8 +51,8 @@ public:
         return form;
     }
 
-    void HookMainWindow(TMainWindowHook* hook);
-    void UnhookMainWindow(TMainWindowHook* hook);
+    void HookMainWindow(TMainWindowHook* hook) override;
+    void UnhookMainWindow(TMainWindowHook* hook) override;
     // The application window's procedure: the hooks in order, then its own
     // handling of the minimise and restore commands.
     void WindowProc(TMessage& message);
@@ -81,6 +62,17 @@ public:
     void Restore();
     void Terminate();
     int ShowModal(QDialog* dialog);
+
+    // The platform services of the tray icon.
+    QIcon ApplicationIcon() const override { return icon_; }
+    void MinimizeApplication() override { Minimize(); }
+    void RestoreApplication() override { Restore(); }
+    bool IsIconic() const override;
+    void ShowWindow(int command) override;
+    void SetForegroundWindow() override;
+    bool SetActiveFormForeground() override;
+    QPoint GetCursorPos() const override;
+    bool KeyDown(int virtualKey) const override;
 
     std::function<void()> OnMinimize;
     std::function<void()> OnRestore;
@@ -106,6 +98,8 @@ private:
     QIcon icon_;
     QPointer<QWidget> mainForm_;
     QPointer<QWidget> focusBeforeMinimize_;
+    bool changingWindowState_ = false; // our own minimise or restore: no system command
+    bool hiddenFromTaskBar_ = false;
     std::vector<std::unique_ptr<QWidget>> forms_;
     std::vector<TMainWindowHook*> hooks_;
 };

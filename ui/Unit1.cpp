@@ -8,14 +8,21 @@
 #include "MessageDialogs.h"
 #include "SystemColours.h"
 #include "TypedCharacter.h"
+#include "ImageList.h"
+#include "PopupMenu.h"
+#include "QtNotificationArea.h"
+#include "TrayIcon.h"
 #include "ui_Unit1.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 
 TForm1* Form1 = nullptr;
 
@@ -25,10 +32,7 @@ bool passesKeyFilter(QChar key) { return key == QChar(8) || key == QLatin1Char('
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()),
-      imageList1_(QStringLiteral(":/imagelists/ImageList1.txt")),
-      imageList2_(QStringLiteral(":/imagelists/ImageList2.txt"))
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), TComponent(nullptr), ui(std::make_unique<Ui::TForm1>())
 {
     ui->setupUi(this);
     applySystemColours(this);
@@ -38,11 +42,18 @@ TForm1::TForm1(QWidget* parent)
     setFixedSize(275, ui->MainMenu1->sizeHint().height() + 346);
     move(370, 202);
 
-    popupMenu1_ = std::make_unique<QMenu>();
-    popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
-    popupMenu1_->addAction(ui->N3);
-    popupMenu1_->addAction(ui->N4);
+    imageList1_ = new TImageList(this, QStringLiteral(":/imagelists/ImageList1.txt"));
+    imageList1_->Name = QStringLiteral("ImageList1");
+    trayIcon1_ = new TTrayIcon(this, *TApplication::Instance(), ShellNotificationArea());
+    trayIcon1_->Name = QStringLiteral("TrayIcon1");
+    imageList2_ = new TImageList(this, QStringLiteral(":/imagelists/ImageList2.txt"));
+    imageList2_->Name = QStringLiteral("ImageList2");
+    popupMenu1_ = new TPopupMenu(this);
+    popupMenu1_->Name = QStringLiteral("PopupMenu1");
+    popupMenu1_->menu()->addAction(ui->N3);
+    popupMenu1_->menu()->addAction(ui->N4);
     resolveMenuImages();
+    loadTrayIcon();
 
     for (QLineEdit* entry : Entries())
         entry->installEventFilter(this);
@@ -64,8 +75,66 @@ void TForm1::resolveMenuImages()
     for (QAction* action : findChildren<QAction*>()) {
         const QVariant index = action->property("imageIndex");
         if (index.isValid())
-            action->setIcon(imageList1_.GetIcon(index.toInt()));
+            action->setIcon(imageList1_->GetIcon(index.toInt()));
     }
+}
+
+// Applies TrayIcon1's layout data: each property in its order while the
+// component is loading, then the references to components declared after
+// it, then Loaded.
+void TForm1::loadTrayIcon()
+{
+    QFile layout(QStringLiteral(":/layouts/TrayIcon1.txt"));
+    layout.open(QIODevice::ReadOnly | QIODevice::Text);
+    TTrayIcon& tray = *trayIcon1_;
+    tray.BeginLoading();
+    const auto message = [](const QString& text) {
+        static const QStringList names = {"imClick",         "imDoubleClick",     "imMouseDown",
+                                          "imMouseUp",       "imLeftClickUp",     "imLeftDoubleClick",
+                                          "imRightClickUp",  "imRightDoubleClick", "imNone"};
+        return static_cast<TTrayIconMessage>(std::max<qsizetype>(0, names.indexOf(text)));
+    };
+    QString pendingMenu, pendingIcons;
+    for (const QByteArray& rawLine : layout.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || equals < 0)
+            continue;
+        const QString property = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        const bool flag = value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+        if (property == QLatin1String("Visible")) {
+            try {
+                tray.SetVisible(flag);
+            } catch (const calc::EOutOfResources& error) {
+                // A desktop without a notification area: run without the icon.
+                std::fprintf(stderr, "%s\n", error.what());
+            }
+        } else if (property == QLatin1String("Hint")) {
+            tray.SetHint(value);
+        } else if (property == QLatin1String("PopupMenu")) {
+            pendingMenu = value;
+        } else if (property == QLatin1String("Hide")) {
+            tray.SetHide(flag);
+        } else if (property == QLatin1String("RestoreOn")) {
+            tray.SetRestoreOn(message(value));
+        } else if (property == QLatin1String("PopupMenuOn")) {
+            tray.SetPopupMenuOn(message(value));
+        } else if (property == QLatin1String("Icons")) {
+            pendingIcons = value;
+        } else if (property == QLatin1String("IconIndex")) {
+            tray.SetIconIndex(value.toInt());
+        } else if (property == QLatin1String("AnimateInterval")) {
+            tray.SetAnimateInterval(value.toInt());
+        } else if (property == QLatin1String("Animate")) {
+            tray.SetAnimate(flag);
+        }
+    }
+    if (!pendingMenu.isEmpty())
+        tray.SetPopupMenu(dynamic_cast<TPopupMenu*>(FindComponent(pendingMenu)));
+    if (!pendingIcons.isEmpty())
+        tray.SetIcons(dynamic_cast<TImageList*>(FindComponent(pendingIcons)));
+    tray.Loaded();
 }
 
 QList<QLineEdit*> TForm1::Entries() const

@@ -1,7 +1,7 @@
 #pragma once
 // The calculator window: twelve entries, three results, OK and CE, the main
 // menu and the tray icon's popup menu.
-#include "ImageList.h"
+#include "Component.h"
 
 #include <QMainWindow>
 
@@ -11,12 +11,15 @@ class QDialog;
 class QKeyEvent;
 class QLineEdit;
 class QMenu;
+class TImageList;
+class TPopupMenu;
+class TTrayIcon;
 
 namespace Ui {
 class TForm1;
 }
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public TComponent {
     Q_OBJECT
 
 public:
@@ -24,9 +27,10 @@ public:
     ~TForm1() override;
 
     Ui::TForm1* form() const { return ui.get(); }
-    QMenu* PopupMenu1() const { return popupMenu1_.get(); }
-    const TImageList& ImageList1() const { return imageList1_; }
-    const TImageList& ImageList2() const { return imageList2_; }
+    TPopupMenu* PopupMenu1() const { return popupMenu1_; }
+    TImageList* ImageList1() const { return imageList1_; }
+    TImageList* ImageList2() const { return imageList2_; }
+    TTrayIcon* TrayIcon1() const { return trayIcon1_; }
 
     // The twelve entries in letter order A to L.
     QList<QLineEdit*> Entries() const;
@@ -51,12 +55,15 @@ protected:
 
 private:
     void resolveMenuImages();
+    void loadTrayIcon();
     void showDialog(QDialog* dialog);
 
     std::unique_ptr<Ui::TForm1> ui;
-    std::unique_ptr<QMenu> popupMenu1_;
-    TImageList imageList1_;
-    TImageList imageList2_;
+    // Components owned by the window, in the order they are declared.
+    TImageList* imageList1_ = nullptr;
+    TTrayIcon* trayIcon1_ = nullptr;
+    TImageList* imageList2_ = nullptr;
+    TPopupMenu* popupMenu1_ = nullptr;
     bool shown_ = false;
 };
 

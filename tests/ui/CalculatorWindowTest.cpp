@@ -3,6 +3,8 @@
 #include "Exceptions.h"
 #include "MessageRecorder.h"
 #include "NumberFormatSettings.h"
+#include "ImageList.h"
+#include "PopupMenu.h"
 #include "Unit1.h"
 #include "ui_Unit1.h"
 
@@ -274,14 +276,14 @@ private slots:
         QCOMPARE(ui->N1->text(), QStringLiteral("公式(&F)"));
         QCOMPARE(ui->H1->text(), QStringLiteral("关于(&A)"));
         QCOMPARE(ui->X1->text(), QStringLiteral("退出(&X)"));
-        const QList<QAction*> popup = window->PopupMenu1()->actions();
+        const QList<QAction*> popup = window->PopupMenu1()->menu()->actions();
         QCOMPARE(popup.size(), 2);
         QCOMPARE(popup[0]->text(), QStringLiteral("关于(&A)"));
         QCOMPARE(popup[1]->text(), QStringLiteral("退出(&X)"));
-        QCOMPARE(window->ImageList1().Count(), 5);
-        QCOMPARE(window->ImageList2().Count(), 2);
-        QCOMPARE(ui->X1->icon().pixmap(16).toImage(), window->ImageList1().GetPixmap(0).toImage());
-        QCOMPARE(ui->H1->icon().pixmap(16).toImage(), window->ImageList1().GetPixmap(2).toImage());
+        QCOMPARE(window->ImageList1()->Count(), 5);
+        QCOMPARE(window->ImageList2()->Count(), 2);
+        QCOMPARE(ui->X1->icon().pixmap(16).toImage(), window->ImageList1()->GetPixmap(0).toImage());
+        QCOMPARE(ui->H1->icon().pixmap(16).toImage(), window->ImageList1()->GetPixmap(2).toImage());
     }
 
     void exitEndsTheMessageLoop()

@@ -1,13 +1,16 @@
 #pragma once
-// A list of 16 x 16 images, read from a resource that names one image a line.
+// A component holding a list of 16 x 16 images, read from a resource that
+// names one image a line.
+#include "Component.h"
+
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
 #include <QVector>
 
-class TImageList {
+class TImageList : public TComponent {
 public:
-    explicit TImageList(const QString& listResource);
+    TImageList(TComponent* owner, const QString& listResource);
 
     int Count() const { return static_cast<int>(images_.size()); }
     // The image at index as an icon; a null icon outside the list.

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-TImageList::TImageList(const QString& listResource)
+TImageList::TImageList(TComponent* owner, const QString& listResource) : TComponent(owner)
 {
     QFile list(listResource);
     if (!list.open(QIODevice::ReadOnly | QIODevice::Text))

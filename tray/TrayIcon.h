@@ -1,0 +1,151 @@
+#pragma once
+// The tray icon component: keeps one icon with its tip in the notification
+// area, turns the area's mouse reports into events and into two actions
+// (restore the application, pop up a menu at the cursor), takes the
+// application off the task bar while it is minimised and animates the icon
+// through an image list.
+#include "Component.h"
+#include "NotificationArea.h"
+#include "TrayHost.h"
+#include "WindowMessages.h"
+
+#include <QIcon>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QTimer;
+class TImageList;
+class TMessageWindow;
+class TPopupMenu;
+
+enum TTrayIconMessage : std::uint8_t {
+    imClick,
+    imDoubleClick,
+    imMouseDown,
+    imMouseUp,
+    imLeftClickUp,
+    imLeftDoubleClick,
+    imRightClickUp,
+    imRightDoubleClick,
+    imNone,
+};
+
+enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
+
+using TShiftState = std::uint8_t;
+inline constexpr TShiftState ssShift = 1 << 0;
+inline constexpr TShiftState ssAlt = 1 << 1;
+inline constexpr TShiftState ssCtrl = 1 << 2;
+inline constexpr TShiftState ssLeft = 1 << 3;
+inline constexpr TShiftState ssRight = 1 << 4;
+inline constexpr TShiftState ssMiddle = 1 << 5;
+inline constexpr TShiftState ssDouble = 1 << 6;
+
+using TNotifyEvent = std::function<void(TComponent* sender)>;
+using TMouseMoveEvent = std::function<void(TComponent* sender, TShiftState shift, int x, int y)>;
+using TMouseEvent = std::function<void(TComponent* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+
+inline constexpr std::uint32_t kTrayCallbackMessage = WM_USER + 1;
+
+class TTrayIcon : public TComponent, public TMainWindowHook {
+public:
+    TTrayIcon(TComponent* owner, TTrayHost& host, TNotificationArea& area);
+    ~TTrayIcon() override;
+
+    // Published properties, in declaration order.
+    bool Visible() const { return visible_; }
+    void SetVisible(bool value) { ChangeVisible(value); }
+    QString Hint() const { return hint_; }
+    void SetHint(const QString& value);
+    TPopupMenu* PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(TPopupMenu* value) { popupMenu_ = value; }
+    bool Hide() const { return hide_; }
+    void SetHide(bool value);
+    TTrayIconMessage RestoreOn() const { return restoreOn_; }
+    void SetRestoreOn(TTrayIconMessage value) { restoreOn_ = value; }
+    TTrayIconMessage PopupMenuOn() const { return popupMenuOn_; }
+    void SetPopupMenuOn(TTrayIconMessage value) { popupMenuOn_ = value; }
+    TImageList* Icons() const { return icons_; }
+    void SetIcons(TImageList* value) { icons_ = value; }
+    int IconIndex() const { return iconIndex_; }
+    void SetIconIndex(int value) { iconIndex_ = value; }
+    int AnimateInterval() const { return timerInterval_; }
+    void SetAnimateInterval(int value);
+    bool Animate() const { return animate_; }
+    void SetAnimate(bool value);
+    TMessageWindow* Handle() const { return messageWindow_.get(); }
+
+    // Published events, in declaration order.
+    TNotifyEvent OnMinimize;
+    TNotifyEvent OnRestore;
+    TNotifyEvent OnClick;
+    TMouseMoveEvent OnMouseEnter;
+    TMouseMoveEvent OnMouseExit;
+    TMouseMoveEvent OnMuuseMove;
+    TMouseEvent OnMouseUp;
+    TMouseEvent OnMouseDown;
+    TNotifyEvent OnAnimate;
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TNotifyEvent FOnDoubleClick;
+
+    // Virtual operations, in slot order.
+    virtual void ChangeVisible(bool value);
+    virtual void TrayWindowProc(TMessage& message);
+    virtual void Click();
+    virtual void DoubleClick();
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void NextIcon();
+    virtual void MinimizeApp();
+    virtual void RestoreApp();
+    virtual void UpdateIcon();
+    virtual void PopupAtCursor();
+    virtual void SelectIcon(int index);
+    virtual void ResetIcon();
+
+    void Loaded() override;
+    void Notification(TComponent* component, TOperation operation) override;
+
+    TShiftState CurrentShiftState() const;
+    void RemoveIcon();
+    bool MainWindowHook(TMessage& message) override;
+
+    const TNotifyIconData& IconData() const { return iconData_; }
+    const QIcon& CurrentIcon() const { return currentIcon_; }
+    bool TimerEnabled() const { return timerEnabled_; }
+
+private:
+    bool designing() const { return (ComponentState & csDesigning) != 0; }
+    bool loading() const { return (ComponentState & csLoading) != 0; }
+    void setTimerEnabled(bool enabled);
+    void applyTimer();
+    void mouseCallback(qintptr mouseMessage);
+
+    TTrayHost& host_;
+    TNotificationArea& area_;
+    QIcon currentIcon_;
+    std::unique_ptr<QTimer> animateTimer_;
+    std::function<void()> timerHandler_;
+    bool timerEnabled_ = false;
+    int timerInterval_ = 1000;
+    TNotifyIconData iconData_;
+    std::unique_ptr<TMessageWindow> messageWindow_;
+    int hookRegistrations_ = 0;
+
+    bool visible_ = false;
+    QString hint_;
+    TPopupMenu* popupMenu_ = nullptr;
+    bool hide_ = true;
+    TTrayIconMessage restoreOn_ = imDoubleClick;
+    TTrayIconMessage popupMenuOn_ = imNone;
+    TImageList* icons_ = nullptr;
+    int iconIndex_ = 0;
+    bool animate_ = false;
+};
