@@ -270,8 +270,16 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
         if (minimized != wasMinimized) {
             if (minimized)
                 focusBeforeMinimize_ = focusWidget();
-            TMessage message{WM_SYSCOMMAND, minimized ? SC_MINIMIZE : SC_RESTORE, 0, 0};
-            WindowProc(message);
+            // Posted, as the window manager's command would be: the state
+            // change finishes before the hooks act on it.
+            const quintptr command = minimized ? SC_MINIMIZE : SC_RESTORE;
+            QMetaObject::invokeMethod(
+                this,
+                [this, command] {
+                    TMessage message{WM_SYSCOMMAND, command, 0, 0};
+                    WindowProc(message);
+                },
+                Qt::QueuedConnection);
         }
     }
     return QApplication::eventFilter(watched, event);

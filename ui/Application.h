@@ -51,6 +51,7 @@ public:
         return form;
     }
 
+    const std::vector<TMainWindowHook*>& MainWindowHooks() const { return hooks_; }
     void HookMainWindow(TMainWindowHook* hook) override;
     void UnhookMainWindow(TMainWindowHook* hook) override;
     // The application window's procedure: the hooks in order, then its own

@@ -3,6 +3,10 @@
 #include "Exceptions.h"
 #include "MessageRecorder.h"
 #include "NumberFormatSettings.h"
+#include "QtNotificationArea.h"
+#include "TrayFakes.h"
+#include "TrayIcon.h"
+#include "MessageWindow.h"
 #include "ImageList.h"
 #include "PopupMenu.h"
 #include "Unit1.h"
@@ -56,6 +60,8 @@ protected:
 
 } // namespace
 
+RecordingNotificationArea notificationArea;
+
 class CalculatorWindowTest : public QObject {
     Q_OBJECT
 
@@ -73,7 +79,11 @@ private:
     }
 
 private slots:
-    void init() { showWindow(); }
+    void init()
+    {
+        notificationArea = RecordingNotificationArea();
+        showWindow();
+    }
     void cleanup() { window.reset(); }
 
     void startsWithPresetsAndTheCaretInA()
@@ -321,6 +331,55 @@ private slots:
         QCOMPARE(calc::numberFormatSettings().decimalSeparator, '.');
     }
 
+    void trayIconIsLoadedFromTheLayoutData()
+    {
+        QCOMPARE(notificationArea.codes(), (std::vector<std::uint32_t>{NIM_ADD, NIM_MODIFY, NIM_MODIFY}));
+        QCOMPARE(notificationArea.requests[1].tip(), ToCodePage936(QStringLiteral("产品价格计算器")));
+        TTrayIcon* tray = window->TrayIcon1();
+        QVERIFY(tray->Visible() && tray->Hide() && tray->Animate() && tray->TimerEnabled());
+        QCOMPARE(tray->RestoreOn(), imLeftClickUp);
+        QCOMPARE(tray->PopupMenuOn(), imRightClickUp);
+        QCOMPARE(tray->AnimateInterval(), 2000);
+        QCOMPARE(static_cast<TComponent*>(tray->PopupMenu()), static_cast<TComponent*>(window->PopupMenu1()));
+        QCOMPARE(static_cast<TComponent*>(tray->Icons()), static_cast<TComponent*>(window->ImageList2()));
+        QCOMPARE(notificationArea.requests[2].data.hIcon.pixmap(16).toImage(),
+                 window->ImageList2()->GetPixmap(0).toImage());
+        const auto& hooks = TApplication::Instance()->MainWindowHooks();
+        QCOMPARE(std::count(hooks.begin(), hooks.end(), tray), 1);
+        window.reset();
+        QCOMPARE(std::count(hooks.begin(), hooks.end(), tray), 0);
+        QCOMPARE(notificationArea.requests.back().request, NIM_DELETE);
+    }
+
+    void minimisingTakesTheWindowOffTheTaskBarOnlyWithAnIcon()
+    {
+        // The main window of the application: its minimise reaches the hooks.
+        window.reset();
+        notificationArea = RecordingNotificationArea();
+        auto* application = TApplication::Instance();
+        if (application->MainForm() == nullptr)
+            application->CreateForm<TForm1>();
+        auto* main = static_cast<TForm1*>(application->MainForm());
+        main->showNormal();
+        main->showMinimized();
+        QTRY_VERIFY(!main->isVisible());
+        main->TrayIcon1()->Handle()->Perform(1025, 0, 514); // left button released over the icon
+        QVERIFY(main->isVisible() && !main->isMinimized());
+    }
+
+    void withoutANotificationAreaTheWindowStaysOnTheTaskBar()
+    {
+        window.reset();
+        notificationArea = RecordingNotificationArea();
+        notificationArea.refuseAdd = true;
+        showWindow();
+        QVERIFY(window->TrayIcon1()->Visible());
+        QCOMPARE(notificationArea.requests.front().request, NIM_ADD);
+        // No hook was registered: a minimise stays the window's own.
+        const auto& hooks = TApplication::Instance()->MainWindowHooks();
+        QVERIFY(std::find(hooks.begin(), hooks.end(), window->TrayIcon1()) == hooks.end());
+    }
+
     void titleRule_data()
     {
         QTest::addColumn<QString>("path");
@@ -373,6 +432,7 @@ private slots:
 int main(int argc, char** argv)
 {
     TApplication application(argc, argv);
+    SetShellNotificationArea(&notificationArea);
     CalculatorWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,6 +1,8 @@
 // The Formula and About dialogs shown from the calculator window's menus.
 #include "Application.h"
 #include "Formula.h"
+#include "QtNotificationArea.h"
+#include "TrayFakes.h"
 #include "Unit1.h"
 #include "about.h"
 #include "ui_InfoDialog.h"
@@ -154,6 +156,8 @@ private slots:
 int main(int argc, char** argv)
 {
     TApplication application(argc, argv);
+    RecordingNotificationArea notificationArea;
+    SetShellNotificationArea(&notificationArea);
     DialogsTest test;
     return QTest::qExec(&test, argc, argv);
 }
