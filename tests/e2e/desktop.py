@@ -189,6 +189,33 @@ class Accessibility:
             return None
         return wait_for(search, timeout, "text %r" % text)
 
+    def focused_items(self, role, keys, press, timeout=5):
+        """Presses each key in turn and collects the accessible that takes the
+        focus after it, as a screen reader hears it: popup menus are not
+        children of the application, they announce themselves by focus."""
+        from gi.repository import GLib
+        focused = []
+
+        def listener(event):
+            try:
+                if event.detail1 == 1 and event.source.getRoleName() == role:
+                    focused.append(event.source)
+            except Exception:
+                pass
+        pyatspi.Registry.registerEventListener(listener, "object:state-changed:focused")
+        context = GLib.MainContext.default()
+        try:
+            for key in keys:
+                before = len(focused)
+                press(key)
+                deadline = time.monotonic() + timeout
+                while len(focused) == before and time.monotonic() < deadline:
+                    context.iteration(False)
+                    time.sleep(0.02)
+        finally:
+            pyatspi.Registry.deregisterEventListener(listener, "object:state-changed:focused")
+        return focused
+
     @staticmethod
     def text(node):
         interface = node.queryText()
