@@ -2,6 +2,8 @@
 // results delivered up to the failing step.
 #include "CalculationRequest.h"
 
+#include "TestRows.h"
+
 #include <gtest/gtest.h>
 
 using calc::CalculatePrices;
@@ -14,9 +16,8 @@ namespace {
 EntrySet workedExample()
 {
     EntrySet entries;
-    const char* texts[] = {"100", "17", "17", "10", "100", "10", "500", "8.27", "300", "8", "10", "3"};
     for (std::size_t i = 0; i < calc::kLetterCount; ++i)
-        entries.texts[i] = texts[i];
+        entries.texts[i] = test_rows::kWorkedExample[i];
     return entries;
 }
 
@@ -93,13 +94,7 @@ TEST_P(RequestRows, GiveTheirOutcome)
     }
     EXPECT_EQ(outcome.message, row.message);
 }
-INSTANTIATE_TEST_SUITE_P(Table, RequestRows, ::testing::ValuesIn(kRows), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, RequestRows, ::testing::ValuesIn(kRows), test_rows::NameOfRow());
 
 TEST(CalculatePrices, RepeatedRequestsGiveTheSameTexts)
 {

@@ -3,6 +3,8 @@
 #include "NumberText.h"
 #include "X87Oracle.h"
 
+#include "TestRows.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -62,13 +64,7 @@ class FormatRows : public ::testing::TestWithParam<FormatRow> {};
 } // namespace
 
 TEST_P(FormatRows, GiveTheirText) { EXPECT_EQ(FormatResultText(GetParam().value), GetParam().text); }
-INSTANTIATE_TEST_SUITE_P(Table, FormatRows, ::testing::ValuesIn(kRows), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, FormatRows, ::testing::ValuesIn(kRows), test_rows::NameOfRow());
 
 TEST(ToDecimalDigits, RoundsOnTheEighteenDigitFormHalfAwayFromZero)
 {

@@ -6,6 +6,8 @@
 #include "NumberText.h"
 #include "X87Oracle.h"
 
+#include "TestRows.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -66,13 +68,7 @@ TEST_P(AcceptedTexts, GiveTheirValue)
     else
         EXPECT_EQ(value.toDouble(), static_cast<double>(row.expected));
 }
-INSTANTIATE_TEST_SUITE_P(Grammar, AcceptedTexts, ::testing::ValuesIn(kAccepted), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Grammar, AcceptedTexts, ::testing::ValuesIn(kAccepted), test_rows::NameOfRow());
 
 TEST_P(RefusedTexts, RaiseTheConversionErrorQuotingTheText)
 {

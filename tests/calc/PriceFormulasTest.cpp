@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "NumberText.h"
 #include "PriceFormulas.h"
+#include "TestRows.h"
 #include "X87Oracle.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,9 @@ namespace {
 PriceInputs workedExample()
 {
     PriceInputs in;
-    const char* texts[] = {"100", "17", "17", "10", "100", "10", "500", "8.27", "300", "8", "10", "3"};
     for (std::size_t i = 0; i < calc::kLetterCount; ++i)
-        in[static_cast<Letter>(i)] = calc::StoreInput(static_cast<Letter>(i), calc::NumberFromText(texts[i]));
+        in[static_cast<Letter>(i)] =
+            calc::StoreInput(static_cast<Letter>(i), calc::NumberFromText(test_rows::kWorkedExample[i]));
     return in;
 }
 
