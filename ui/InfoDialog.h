@@ -21,9 +21,9 @@ public slots:
     void BitBtn1Click();
 
 protected:
-    // body: a widget to receive the dialog's own form; its window title
-    // becomes the dialog's caption.
     explicit TInfoDialog(QWidget* parent = nullptr);
+    // Lays a widget holding the dialog's own labels over the shared layout;
+    // its window title becomes the dialog's caption.
     void adoptBody(QWidget* body);
 
     void showEvent(QShowEvent* event) override;

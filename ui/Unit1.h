@@ -10,7 +10,6 @@
 class QDialog;
 class QKeyEvent;
 class QLineEdit;
-class QMenu;
 class TImageList;
 class TPopupMenu;
 class TTrayIcon;
