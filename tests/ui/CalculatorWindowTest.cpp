@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -114,6 +115,8 @@ private slots:
         QVERIFY(ui->Button17->font().bold());
         QVERIFY(!ui->Button17->isDefault() && !ui->Button17->autoDefault());
         QVERIFY(ui->Edit1->isReadOnly() && ui->Edit1->focusPolicy() != Qt::NoFocus);
+        for (QLineEdit* entry : window->Entries()) // entries have no length limit
+            QCOMPARE(entry->maxLength(), std::numeric_limits<int>::max());
     }
 
     void tabOrderIsTheDesignedOneNotTheVisualOne()
