@@ -266,14 +266,6 @@ Extended multiplySignificands(Unpacked a, Unpacked b, bool negative)
     return roundAndPack(negative, exponent, product.high, product.low);
 }
 
-struct HardwareDivision {
-    std::uint64_t divisor;
-    std::uint64_t operator()(std::uint64_t high, std::uint64_t low, std::uint64_t& remainder) const
-    {
-        return wide::divide(high, low, divisor, remainder);
-    }
-};
-
 struct ReciprocalDivision {
     std::uint64_t divisor;
     std::uint64_t inverse;
@@ -360,7 +352,8 @@ Extended operator/(Extended a, Extended b)
 {
     const bool negative = a.isNegative() != b.isNegative();
     if (isNormal(a) && isNormal(b))
-        return divideSignificands(unpackNormal(a), unpackNormal(b), negative, HardwareDivision{b.significand()});
+        return divideSignificands(unpackNormal(a), unpackNormal(b), negative,
+                                  ReciprocalDivision{b.significand(), wide::reciprocalOf(b.significand())});
     if (a.isNaN() || b.isNaN())
         return propagateNaN(a, b);
     if (a.isInfinity()) {
@@ -379,7 +372,8 @@ Extended operator/(Extended a, Extended b)
     if (a.isZero())
         return signedZero(negative);
     const Unpacked ub = unpack(b);
-    return divideSignificands(unpack(a), ub, negative, HardwareDivision{ub.significand});
+    return divideSignificands(unpack(a), ub, negative,
+                              ReciprocalDivision{ub.significand, wide::reciprocalOf(ub.significand)});
 }
 
 Extended operator/(Extended a, const ExtendedDivisor& b)

@@ -1,6 +1,8 @@
 #pragma once
-// 64 x 64 -> 128-bit multiplication and 128 / 64-bit division on plain
-// integers, with a portable path for compilers without a 128-bit type.
+// 64 x 64 -> 128-bit multiplication and 128 / 64-bit division through
+// reciprocals on plain integers, with a portable path for compilers without
+// a 128-bit type.
+#include <algorithm>
 #include <cstdint>
 
 namespace calc::wide {
@@ -52,24 +54,6 @@ constexpr std::uint64_t divideBitwise(std::uint64_t high, std::uint64_t low, std
     return quotient;
 }
 
-// Divides high:low by divisor; requires high < divisor so the quotient fits.
-inline std::uint64_t divide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
-                            std::uint64_t& remainder)
-{
-#if defined(CALC_NATIVE_WIDE_INTEGER) && defined(__x86_64__)
-    // One divq: the general 128-bit division of the run-time library is slower.
-    std::uint64_t quotient;
-    __asm__("divq %[divisor]" : "=a"(quotient), "=d"(remainder) : "a"(low), "d"(high), [divisor] "rm"(divisor) : "cc");
-    return quotient;
-#elif defined(CALC_NATIVE_WIDE_INTEGER)
-    const Native dividend = (static_cast<Native>(high) << 64) | low;
-    remainder = static_cast<std::uint64_t>(dividend % divisor);
-    return static_cast<std::uint64_t>(dividend / divisor);
-#else
-    return divideBitwise(high, low, divisor, remainder);
-#endif
-}
-
 // The reciprocal floor((2^128 - 1) / divisor) - 2^64 of a divisor whose top
 // bit is set; it turns division by that divisor into two multiplications.
 constexpr std::uint64_t reciprocal(std::uint64_t divisor)
@@ -104,6 +88,44 @@ inline std::uint64_t divideByReciprocal(std::uint64_t high, std::uint64_t low, s
     }
     remainder = rest;
     return quotient;
+}
+
+// Whether (2^64 + inverse) * divisor exceeds 2^128 - 1: then inverse is
+// larger than the divisor's reciprocal.
+inline bool exceedsReciprocal(std::uint64_t inverse, std::uint64_t divisor)
+{
+    return multiply(inverse, divisor).high + divisor < divisor;
+}
+
+// The reciprocal of a divisor known only at run time, as reciprocal() gives
+// it, and several times faster than a 128-bit division.
+inline std::uint64_t reciprocalOf(std::uint64_t divisor)
+{
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    constexpr double kTwoTo64 = 18446744073709551616.0;
+    constexpr double kTwoTo128 = kTwoTo64 * kTwoTo64;
+    // 1. A double estimate, within a few times 2^12 of the reciprocal.
+    const double truncated = static_cast<double>(static_cast<std::int64_t>(divisor >> 11)) * 2048.0;
+    const double estimate = std::min(kTwoTo128 / truncated - kTwoTo64, kTwoTo64 - 65536.0);
+    std::uint64_t inverse =
+        estimate >= kTwoTo63 ? static_cast<std::uint64_t>(static_cast<std::int64_t>(estimate - kTwoTo63)) | (std::uint64_t{1} << 63)
+                             : static_cast<std::uint64_t>(static_cast<std::int64_t>(estimate));
+    // 2. One Newton step in integers: with X = (2^64 + inverse) * divisor,
+    //    inverse moves by about |2^128 - 1 - X| * (2^64 + inverse) / 2^128.
+    const U128 product = multiply(inverse, divisor);
+    const std::uint64_t productHigh = product.high + divisor;
+    const bool over = productHigh < divisor;
+    const std::uint64_t restHigh = over ? productHigh : ~productHigh;
+    const std::uint64_t restLow = over ? product.low : ~product.low;
+    const U128 scaled = multiply(restHigh, inverse);
+    const std::uint64_t step = restHigh + scaled.high + (scaled.low + restLow < restLow ? 1 : 0);
+    inverse = over ? inverse - step - 1 : inverse + step;
+    // 3. Exactly the largest inverse that does not exceed.
+    while (exceedsReciprocal(inverse, divisor))
+        --inverse;
+    while (inverse != ~std::uint64_t{0} && !exceedsReciprocal(inverse + 1, divisor))
+        ++inverse;
+    return inverse;
 }
 
 } // namespace calc::wide
