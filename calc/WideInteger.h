@@ -35,7 +35,8 @@ inline U128 multiply(std::uint64_t a, std::uint64_t b)
 #endif
 }
 
-// The same division one bit at a time, usable at compile time.
+// Divides high:low by divisor one bit at a time (high < divisor); usable at
+// compile time, where the reciprocals of known divisors are made.
 constexpr std::uint64_t divideBitwise(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
                                       std::uint64_t& remainder)
 {
