@@ -364,10 +364,16 @@ private slots:
             application->CreateForm<TForm1>();
         auto* main = static_cast<TForm1*>(application->MainForm());
         main->showNormal();
+        QApplication::setActiveWindow(main);
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        main->form()->Edit7->setFocus();
+        main->form()->Edit7->setText(QStringLiteral("10"));
         main->showMinimized();
         QTRY_VERIFY(!main->isVisible());
         main->TrayIcon1()->Handle()->Perform(1025, 0, 514); // left button released over the icon
         QVERIFY(main->isVisible() && !main->isMinimized());
+        QTRY_COMPARE(main->focusWidget(), main->form()->Edit7); // the focus is back where it was
+        QCOMPARE(main->form()->Edit7->text(), QStringLiteral("10"));
     }
 
     void withoutANotificationAreaTheWindowStaysOnTheTaskBar()
