@@ -10,6 +10,7 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
@@ -45,7 +46,7 @@ def main():
     program = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/ui/pricecalc")
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     results = {"pricecalc": [], "galculator": []}
-    with Desktop("/tmp/pricecalc-startup-bench", tray=True) as desktop:
+    with Desktop(tempfile.mkdtemp(prefix="pricecalc-startup-"), tray=True) as desktop:
         desktop.env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)  # as a user starts it
         for _ in range(runs):
             for name, command in (("pricecalc", [program]), ("galculator", ["galculator"])):
