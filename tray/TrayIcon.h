@@ -118,7 +118,6 @@ public:
     bool MainWindowHook(TMessage& message) override;
 
     const TNotifyIconData& IconData() const { return iconData_; }
-    const QIcon& CurrentIcon() const { return currentIcon_; }
     bool TimerEnabled() const { return timerEnabled_; }
 
 private:
