@@ -370,6 +370,7 @@ private slots:
         main->form()->Edit7->setText(QStringLiteral("10"));
         main->showMinimized();
         QTRY_VERIFY(!main->isVisible());
+        main->form()->Edit4->setFocus(); // moved while hidden: the restore brings back the earlier one
         main->TrayIcon1()->Handle()->Perform(1025, 0, 514); // left button released over the icon
         QVERIFY(main->isVisible() && !main->isMinimized());
         QTRY_COMPARE(main->focusWidget(), main->form()->Edit7); // the focus is back where it was
