@@ -12,6 +12,7 @@
 
 namespace {
 
+const calc::NumberFormatSettings kFormat;
 const std::array<const char*, 5> kEntryTexts = {"8.27", "100", "0.125", "12345.6789", "17"};
 const std::array<long double, 3> kPrices = {11.4289110056945612L, 12.0807783358653981L, 12.1880330264985857L};
 const std::array<const char*, 12> kWorkedExample = {"100", "17", "17", "10", "100", "10",
@@ -21,7 +22,7 @@ void NumberFromText(benchmark::State& state)
 {
     for (auto _ : state)
         for (const char* text : kEntryTexts)
-            benchmark::DoNotOptimize(calc::NumberFromText(text));
+            benchmark::DoNotOptimize(calc::NumberFromText(text, kFormat));
 }
 
 void Strtold(benchmark::State& state)
@@ -37,7 +38,7 @@ std::array<calc::Extended, 3> extendedPrices()
     for (std::size_t i = 0; i < prices.size(); ++i) {
         char text[64];
         std::snprintf(text, sizeof text, "%.19Lg", kPrices[i]);
-        prices[i] = calc::NumberFromText(text);
+        prices[i] = calc::NumberFromText(text, kFormat);
     }
     return prices;
 }
@@ -47,7 +48,7 @@ void FormatResultText(benchmark::State& state)
     const auto prices = extendedPrices();
     for (auto _ : state)
         for (const calc::Extended& price : prices)
-            benchmark::DoNotOptimize(calc::FormatResultText(price));
+            benchmark::DoNotOptimize(calc::FormatResultText(price, kFormat));
 }
 
 void Snprintf(benchmark::State& state)
@@ -66,7 +67,7 @@ void CalculatePrices(benchmark::State& state)
     for (std::size_t i = 0; i < entries.texts.size(); ++i)
         entries.texts[i] = kWorkedExample[i];
     for (auto _ : state)
-        benchmark::DoNotOptimize(calc::CalculatePrices(entries));
+        benchmark::DoNotOptimize(calc::CalculatePrices(entries, kFormat));
 }
 
 // The same work with the C library: twelve strtold, the formulas in long

@@ -7,7 +7,7 @@
 
 namespace calc {
 
-CalculationOutcome CalculatePrices(const EntrySet& entries)
+CalculationOutcome CalculatePrices(const EntrySet& entries, const NumberFormatSettings& settings)
 {
     CalculationOutcome outcome;
     if (std::any_of(entries.texts.begin(), entries.texts.end(), [](const std::string& t) { return t.empty(); })) {
@@ -18,12 +18,12 @@ CalculationOutcome CalculatePrices(const EntrySet& entries)
         PriceInputs inputs;
         for (std::size_t index = 0; index < kLetterCount; ++index) {
             const Letter letter = static_cast<Letter>(index);
-            inputs[letter] = StoreInput(letter, NumberFromText(entries[letter]));
+            inputs[letter] = StoreInput(letter, NumberFromText(entries[letter], settings));
         }
         PriceEvaluation prices(inputs);
-        outcome.results.fob = FormatResultText(prices.fob());
-        outcome.results.cfr = FormatResultText(prices.cfr());
-        outcome.results.cfi = FormatResultText(prices.cfi());
+        outcome.results.fob = FormatResultText(prices.fob(), settings);
+        outcome.results.cfr = FormatResultText(prices.cfr(), settings);
+        outcome.results.cfi = FormatResultText(prices.cfi(), settings);
     } catch (const Exception& failure) {
         outcome.kind = CalculationOutcome::Failed;
         outcome.message = failure.message();

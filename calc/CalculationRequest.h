@@ -1,5 +1,6 @@
 #pragma once
 // One click on OK: twelve entry texts in, three result texts or a message out.
+#include "NumberFormatSettings.h"
 #include "PriceFormulas.h"
 
 #include <array>
@@ -33,6 +34,7 @@ struct CalculationOutcome {
     std::string message; // for Failed: the failure's message, without a closing full stop
 };
 
-CalculationOutcome CalculatePrices(const EntrySet& entries);
+// Reads and writes number texts with the settings' decimal separator.
+CalculationOutcome CalculatePrices(const EntrySet& entries, const NumberFormatSettings& settings);
 
 } // namespace calc

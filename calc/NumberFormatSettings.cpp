@@ -6,8 +6,6 @@
 
 namespace calc {
 
-constinit NumberFormatSettings detail::processNumberFormatSettings;
-
 char SeparatorFromLocaleItem(const char* item, char fallback)
 {
     if (item == nullptr || std::strlen(item) > 1)
@@ -15,7 +13,7 @@ char SeparatorFromLocaleItem(const char* item, char fallback)
     return item[0];
 }
 
-void LoadNumberFormatSettings()
+NumberFormatSettings NumberFormatSettingsFromEnvironment()
 {
     NumberFormatSettings loaded;
     if (locale_t locale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0))) {
@@ -23,7 +21,15 @@ void LoadNumberFormatSettings()
         loaded.thousandSeparator = SeparatorFromLocaleItem(nl_langinfo_l(THOUSEP, locale), ',');
         freelocale(locale);
     }
-    numberFormatSettings() = loaded;
+    return loaded;
 }
+
+NumberFormatSettings& numberFormatSettings()
+{
+    static constinit NumberFormatSettings process;
+    return process;
+}
+
+void LoadNumberFormatSettings() { numberFormatSettings() = NumberFormatSettingsFromEnvironment(); }
 
 } // namespace calc

@@ -1,5 +1,6 @@
 #pragma once
-// The process-wide decimal and thousands separators.
+// The decimal and thousands separators that number texts are read and
+// written with.
 
 namespace calc {
 
@@ -11,14 +12,16 @@ struct NumberFormatSettings {
     char thousandSeparator = ',';
 };
 
-namespace detail {
-extern constinit NumberFormatSettings processNumberFormatSettings;
-}
+// The separators of LC_NUMERIC of the environment (LC_ALL, LC_NUMERIC, LANG),
+// read without touching the process's global locale.
+NumberFormatSettings NumberFormatSettingsFromEnvironment();
 
-inline NumberFormatSettings& numberFormatSettings() { return detail::processNumberFormatSettings; }
+// The process-wide settings: what LoadNumberFormatSettings last loaded. The
+// window hands them to each calculation; no conversion reads them itself.
+NumberFormatSettings& numberFormatSettings();
 
-// Reads both separators from LC_NUMERIC of the environment (LC_ALL,
-// LC_NUMERIC, LANG) without touching the process's global locale.
+// Loads the process-wide settings from the environment; called at start-up
+// and whenever the regional settings change.
 void LoadNumberFormatSettings();
 
 // The one-byte rule: an item of at most one byte is taken as it is (an empty

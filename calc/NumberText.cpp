@@ -2,7 +2,6 @@
 
 #include "Exceptions.h"
 #include "FloatEnvironment.h"
-#include "NumberFormatSettings.h"
 #include "PowersOfTen.h"
 
 #include <algorithm>
@@ -99,9 +98,9 @@ Extended ScaleByPowerOfTen(Extended x, int n)
     return x;
 }
 
-Extended NumberFromText(std::string_view text)
+Extended NumberFromText(std::string_view text, const NumberFormatSettings& settings)
 {
-    const char separator = numberFormatSettings().decimalSeparator;
+    const char separator = settings.decimalSeparator;
     const std::size_t length = text.size();
     std::size_t i = 0;
 
@@ -221,11 +220,11 @@ DecimalDigits ToDecimalDigits(Extended value, int places)
     return result;
 }
 
-std::string FormatResultText(Extended value)
+std::string FormatResultText(Extended value, const NumberFormatSettings& settings)
 {
     constexpr int kPlaces = 8;
     constexpr int kFieldWidth = 5;
-    const char separator = numberFormatSettings().decimalSeparator;
+    const char separator = settings.decimalSeparator;
     const DecimalDigits decimal = ToDecimalDigits(value, kPlaces);
     const std::string_view digits = decimal.digits();
     const int exponent = decimal.exponent;

@@ -1,6 +1,7 @@
 #pragma once
 // Conversions between entry texts, extended values and result texts.
 #include "Extended.h"
+#include "NumberFormatSettings.h"
 
 #include <array>
 #include <cstdint>
@@ -19,10 +20,10 @@ struct DecimalDigits {
     std::string_view digits() const { return {buffer.data(), count}; }
 };
 
-// Parses an entry text with the current decimal separator; throws
+// Parses an entry text with the settings' decimal separator; throws
 // EConvertError quoting the whole text when it is not a number or its value
 // overflows the extended range.
-Extended NumberFromText(std::string_view text);
+Extended NumberFromText(std::string_view text, const NumberFormatSettings& settings);
 
 // x * 10^n through the power tables.
 Extended ScaleByPowerOfTen(Extended x, int n);
@@ -30,7 +31,7 @@ Extended ScaleByPowerOfTen(Extended x, int n);
 // At most 18 significant digits, rounded to `places` decimals.
 DecimalDigits ToDecimalDigits(Extended value, int places);
 
-// The text "%5.8f" makes of the value.
-std::string FormatResultText(Extended value);
+// The text "%5.8f" makes of the value, with the settings' decimal separator.
+std::string FormatResultText(Extended value, const NumberFormatSettings& settings);
 
 } // namespace calc

@@ -36,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
     try {
-        const calc::Extended value = calc::NumberFromText(bytes);
+        const calc::Extended value = calc::NumberFromText(bytes, calc::NumberFormatSettings{});
         check(!value.isNaN() && !value.isInfinity());
-        calc::FormatResultText(value);
+        calc::FormatResultText(value, calc::NumberFormatSettings{});
     } catch (const calc::EConvertError& e) {
         check(isConversionMessage(e.message(), bytes));
     }
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         entries.texts[letter] = std::string(bytes.substr(std::min(start, bytes.size()), end - std::min(start, end)));
         start = end + 1;
     }
-    const calc::CalculationOutcome outcome = calc::CalculatePrices(entries);
+    const calc::CalculationOutcome outcome = calc::CalculatePrices(entries, calc::NumberFormatSettings{});
     switch (outcome.kind) {
     case calc::CalculationOutcome::MissingValue:
         check(!outcome.results.fob && !outcome.results.cfr && !outcome.results.cfi);

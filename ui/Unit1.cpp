@@ -204,7 +204,7 @@ void TForm1::Button17Click()
     for (int letter = 0; letter < fields.size(); ++letter)
         entries.texts[static_cast<std::size_t>(letter)] = fields[letter]->text().toStdString();
 
-    const calc::CalculationOutcome outcome = calc::CalculatePrices(entries);
+    const calc::CalculationOutcome outcome = calc::CalculatePrices(entries, calc::numberFormatSettings());
     const std::array<std::pair<const std::optional<std::string>*, QLineEdit*>, 3> results = {{
         {&outcome.results.fob, ui->Edit1},
         {&outcome.results.cfr, ui->Edit2},

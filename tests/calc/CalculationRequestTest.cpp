@@ -83,7 +83,7 @@ void expectText(const std::optional<std::string>& actual, const char* expected, 
 TEST_P(RequestRows, GiveTheirOutcome)
 {
     const RequestRow& row = GetParam();
-    const CalculationOutcome outcome = CalculatePrices(row.entries);
+    const CalculationOutcome outcome = CalculatePrices(row.entries, test_rows::kDefaultFormat);
     EXPECT_EQ(outcome.kind, row.kind);
     if (row.kind != CalculationOutcome::Computed || row.cfr != nullptr) {
         expectText(outcome.results.fob, row.fob, "FOB");
@@ -98,12 +98,24 @@ INSTANTIATE_TEST_SUITE_P(Table, RequestRows, ::testing::ValuesIn(kRows), test_ro
 
 TEST(CalculatePrices, RepeatedRequestsGiveTheSameTexts)
 {
-    const CalculationOutcome first = CalculatePrices(workedExample());
-    CalculatePrices(with({{Letter::E, "0"}})); // a failure in between leaves nothing behind
-    const CalculationOutcome second = CalculatePrices(workedExample());
+    const CalculationOutcome first = CalculatePrices(workedExample(), test_rows::kDefaultFormat);
+    CalculatePrices(with({{Letter::E, "0"}}), test_rows::kDefaultFormat); // a failure in between leaves nothing behind
+    const CalculationOutcome second = CalculatePrices(workedExample(), test_rows::kDefaultFormat);
     EXPECT_EQ(first.results.fob, second.results.fob);
     EXPECT_EQ(first.results.cfr, second.results.cfr);
     EXPECT_EQ(first.results.cfi, second.results.cfi);
+}
+
+TEST(CalculatePrices, ReadsAndWritesWithTheSeparatorItIsGiven)
+{
+    const calc::NumberFormatSettings comma{',', '.'};
+    const CalculationOutcome computed = CalculatePrices(with({{Letter::H, "8,27"}}), comma);
+    EXPECT_EQ(computed.kind, CalculationOutcome::Computed);
+    EXPECT_EQ(computed.results.fob, "11,42891101");
+    EXPECT_EQ(computed.results.cfr, "12,08077834");
+    EXPECT_EQ(computed.results.cfi, "12,18803303");
+    const CalculationOutcome refused = CalculatePrices(workedExample(), comma);
+    EXPECT_EQ(refused.message, "'8.27' is not a valid floating point value");
 }
 
 TEST(CalculatePrices, MissingValueMessage)

@@ -37,22 +37,22 @@ const FormatRow kRows[] = {
     {"four digits before the separator", ratio(2469, 2), "1234.50000000"},
     {"two thirds round up", ratio(2, 3), "0.66666667"},
     {"negative two thirds", ratio(-2, 3), "-0.66666667"},
-    {"tie settled on the 18-digit form", NumberFromText("0.123456785"), "0.12345679"},
+    {"tie settled on the 18-digit form", NumberFromText("0.123456785", test_rows::kDefaultFormat), "0.12345679"},
     {"the double just below the tie", Extended::fromDouble(0.123456785), "0.12345678"},
-    {"carry through every digit", NumberFromText("0.999999995"), "1.00000000"},
-    {"negative value rounding to zero loses its sign", NumberFromText("-0.000000004"), "0.00000000"},
-    {"negative value rounding away from zero", NumberFromText("-0.000000005"), "-0.00000001"},
-    {"far below the last place", NumberFromText("-1e-10"), "0.00000000"},
-    {"cut at 18 significant digits", NumberFromText("12345678901.123456789"), "12345678901.12345680"},
+    {"carry through every digit", NumberFromText("0.999999995", test_rows::kDefaultFormat), "1.00000000"},
+    {"negative value rounding to zero loses its sign", NumberFromText("-0.000000004", test_rows::kDefaultFormat), "0.00000000"},
+    {"negative value rounding away from zero", NumberFromText("-0.000000005", test_rows::kDefaultFormat), "-0.00000001"},
+    {"far below the last place", NumberFromText("-1e-10", test_rows::kDefaultFormat), "0.00000000"},
+    {"cut at 18 significant digits", NumberFromText("12345678901.123456789", test_rows::kDefaultFormat), "12345678901.12345680"},
     {"largest fixed notation", Extended::fromInt64(1'000'000'000'000'000'000) - ratio(5, 8),
      "999999999999999999.00000000"},
     {"ten to the 18 is exponent notation", Extended::fromInt64(1'000'000'000'000'000'000), " 1E18"},
     {"negative one digit exponent has no padding", -Extended::fromInt64(1'000'000'000'000'000'000), "-1E18"},
     {"exponent notation with a fraction", Extended::fromInt64(1'500'000'000'000'000'000), "1.5E18"},
-    {"exponent notation keeps 18 digits", NumberFromText("123456789012345678901"), "1.23456789012345679E20"},
-    {"negative exponent notation", NumberFromText("-2.5e20"), "-2.5E20"},
-    {"ten to the 100", NumberFromText("1e100"), "1E100"},
-    {"zeros between separator and digits", NumberFromText("0.000123"), "0.00012300"},
+    {"exponent notation keeps 18 digits", NumberFromText("123456789012345678901", test_rows::kDefaultFormat), "1.23456789012345679E20"},
+    {"negative exponent notation", NumberFromText("-2.5e20", test_rows::kDefaultFormat), "-2.5E20"},
+    {"ten to the 100", NumberFromText("1e100", test_rows::kDefaultFormat), "1E100"},
+    {"zeros between separator and digits", NumberFromText("0.000123", test_rows::kDefaultFormat), "0.00012300"},
     {"denormal counts as zero", Extended::fromBits(0, 12345), "0.00000000"},
     // 1.18973149535723176502E4932: the low estimate of the exponent rounds it at
     // 19 digits (...1765) and then at 18, where the tie goes to even.
@@ -63,19 +63,19 @@ class FormatRows : public ::testing::TestWithParam<FormatRow> {};
 
 } // namespace
 
-TEST_P(FormatRows, GiveTheirText) { EXPECT_EQ(FormatResultText(GetParam().value), GetParam().text); }
+TEST_P(FormatRows, GiveTheirText) { EXPECT_EQ(FormatResultText(GetParam().value, test_rows::kDefaultFormat), GetParam().text); }
 INSTANTIATE_TEST_SUITE_P(Table, FormatRows, ::testing::ValuesIn(kRows), test_rows::NameOfRow());
 
 TEST(ToDecimalDigits, RoundsOnTheEighteenDigitFormHalfAwayFromZero)
 {
-    const calc::DecimalDigits d = calc::ToDecimalDigits(NumberFromText("-9.5"), 0);
+    const calc::DecimalDigits d = calc::ToDecimalDigits(NumberFromText("-9.5", test_rows::kDefaultFormat), 0);
     EXPECT_EQ(d.digits(), "1");
     EXPECT_EQ(d.exponent, 2);
     EXPECT_TRUE(d.negative);
-    const calc::DecimalDigits kept = calc::ToDecimalDigits(NumberFromText("1234.5"), 30);
+    const calc::DecimalDigits kept = calc::ToDecimalDigits(NumberFromText("1234.5", test_rows::kDefaultFormat), 30);
     EXPECT_EQ(kept.digits(), "12345");
     EXPECT_EQ(kept.exponent, 4);
-    const calc::DecimalDigits none = calc::ToDecimalDigits(NumberFromText("0.004"), 2);
+    const calc::DecimalDigits none = calc::ToDecimalDigits(NumberFromText("0.004", test_rows::kDefaultFormat), 2);
     EXPECT_EQ(none.digits(), "");
     EXPECT_FALSE(none.negative);
 }
@@ -92,7 +92,7 @@ TEST(FormatResultText, RoundTripsTextsOfUpToEightDecimals)
         text += '.';
         for (int d = 0; d < 8; ++d)
             text += static_cast<char>('0' + random() % 10);
-        ASSERT_EQ(FormatResultText(NumberFromText(text)), text);
+        ASSERT_EQ(FormatResultText(NumberFromText(text, test_rows::kDefaultFormat), test_rows::kDefaultFormat), text);
     }
 }
 
@@ -132,7 +132,7 @@ TEST(FormatResultText, AgreesWithCorrectlyRoundedDigitsAwayFromTies)
         std::string expected = fixed;
         if (expected.find_first_not_of("0.") != std::string::npos && negative)
             expected = "-" + expected;
-        ASSERT_EQ(FormatResultText(value), expected) << scientific;
+        ASSERT_EQ(FormatResultText(value, test_rows::kDefaultFormat), expected) << scientific;
         ++compared;
     }
     EXPECT_GT(compared, 40'000);

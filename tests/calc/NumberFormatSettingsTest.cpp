@@ -17,49 +17,46 @@ TEST(NumberFormatSettings, OneByteRuleTakesShortItemsAndFallsBackOnLongOnes)
     EXPECT_EQ(SeparatorFromLocaleItem(nullptr, '.'), '.');
 }
 
-class LoadNumberFormatSettingsTest : public ::testing::Test {
+// Each test sets LC_ALL for itself; the environment is restored afterwards.
+class NumberFormatSettingsFromEnvironment : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = calc::numberFormatSettings();
         if (const char* all = std::getenv("LC_ALL"))
             savedAll_ = all;
     }
     void TearDown() override
     {
-        calc::numberFormatSettings() = saved_;
         if (savedAll_.empty())
             unsetenv("LC_ALL");
         else
             setenv("LC_ALL", savedAll_.c_str(), 1);
     }
 
-    calc::NumberFormatSettings saved_;
     std::string savedAll_;
 };
 
-TEST_F(LoadNumberFormatSettingsTest, ReadsTheEnvironmentWithoutChangingTheGlobalLocale)
+TEST_F(NumberFormatSettingsFromEnvironment, ReadsTheEnvironmentWithoutChangingTheGlobalLocale)
 {
     setenv("LC_ALL", "C", 1);
-    calc::numberFormatSettings().decimalSeparator = '#';
-    calc::LoadNumberFormatSettings();
-    EXPECT_EQ(calc::numberFormatSettings().decimalSeparator, '.');
-    EXPECT_EQ(calc::numberFormatSettings().thousandSeparator, '\0'); // C has an empty grouping item
+    const calc::NumberFormatSettings settings = calc::NumberFormatSettingsFromEnvironment();
+    EXPECT_EQ(settings.decimalSeparator, '.');
+    EXPECT_EQ(settings.thousandSeparator, '\0'); // C has an empty grouping item
     EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
 }
 
-TEST_F(LoadNumberFormatSettingsTest, FallsBackToDefaultsForAnUnknownLocale)
+TEST_F(NumberFormatSettingsFromEnvironment, FallsBackToDefaultsForAnUnknownLocale)
 {
     setenv("LC_ALL", "xx_NOWHERE.UTF-8", 1);
-    calc::numberFormatSettings().decimalSeparator = '#';
-    calc::LoadNumberFormatSettings();
-    EXPECT_EQ(calc::numberFormatSettings().decimalSeparator, '.');
-    EXPECT_EQ(calc::numberFormatSettings().thousandSeparator, ',');
+    const calc::NumberFormatSettings settings = calc::NumberFormatSettingsFromEnvironment();
+    EXPECT_EQ(settings.decimalSeparator, '.');
+    EXPECT_EQ(settings.thousandSeparator, ',');
 }
 
 // A locale with a comma as decimal separator, built by the test command with
-// localedef into LOCPATH when the locale sources are installed.
-TEST_F(LoadNumberFormatSettingsTest, TakesACommaDecimalSeparatorFromTheLocale)
+// localedef into LOCPATH when the locale sources are installed. Loading it
+// replaces the process-wide settings.
+TEST_F(NumberFormatSettingsFromEnvironment, TakesACommaDecimalSeparatorFromTheLocale)
 {
     const char* locpath = std::getenv("PRICECALC_TEST_LOCPATH");
     if (locpath == nullptr)

@@ -2,7 +2,6 @@
 // exponent that stops at 500, and the differential check against strtold.
 #include "Exceptions.h"
 #include "FloatEnvironment.h"
-#include "NumberFormatSettings.h"
 #include "NumberText.h"
 #include "X87Oracle.h"
 
@@ -62,7 +61,7 @@ class RefusedTexts : public ::testing::TestWithParam<const char*> {};
 TEST_P(AcceptedTexts, GiveTheirValue)
 {
     const AcceptedRow& row = GetParam();
-    const Extended value = NumberFromText(row.text);
+    const Extended value = NumberFromText(row.text, test_rows::kDefaultFormat);
     if (PRICECALC_HAVE_X87_ORACLE)
         EXPECT_TRUE(value.identicalTo(oracle::fromLongDouble(row.expected))) << row.text;
     else
@@ -74,7 +73,7 @@ TEST_P(RefusedTexts, RaiseTheConversionErrorQuotingTheText)
 {
     const std::string text = GetParam();
     try {
-        NumberFromText(text);
+        NumberFromText(text, test_rows::kDefaultFormat);
         FAIL() << "accepted " << text;
     } catch (const calc::EConvertError& e) {
         EXPECT_EQ(std::string(e.what()), "'" + text + "' is not a valid floating point value");
@@ -87,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Grammar, RefusedTexts, ::testing::ValuesIn(kRefused));
 TEST(NumberFromText, MinusZeroAndMinusSeparatorGiveNegativeZero)
 {
     for (const char* text : {"-0", "-.", "-0.000"}) {
-        const Extended value = NumberFromText(text);
+        const Extended value = NumberFromText(text, test_rows::kDefaultFormat);
         EXPECT_TRUE(value.isZero()) << text;
         EXPECT_TRUE(value.isNegative()) << text;
     }
@@ -96,7 +95,7 @@ TEST(NumberFromText, MinusZeroAndMinusSeparatorGiveNegativeZero)
 TEST(NumberFromText, PercentSignsInTheQuotedTextAreCopiedUnchanged)
 {
     try {
-        NumberFromText(" 5%s%d ");
+        NumberFromText(" 5%s%d ", test_rows::kDefaultFormat);
         FAIL();
     } catch (const calc::EConvertError& e) {
         EXPECT_STREQ(e.what(), "' 5%s%d ' is not a valid floating point value");
@@ -107,31 +106,29 @@ TEST(NumberFromText, AllDigitsAreGatheredBeforeScaling)
 {
     // 4933 ones still fit the extended range as an integer; 4934 do not.
     const std::string fits = "." + std::string(4933, '1');
-    EXPECT_EQ(calc::FormatResultText(NumberFromText(fits)), "0.11111111");
-    EXPECT_THROW(NumberFromText("." + std::string(4934, '1')), calc::EConvertError);
+    EXPECT_EQ(calc::FormatResultText(NumberFromText(fits, test_rows::kDefaultFormat), test_rows::kDefaultFormat), "0.11111111");
+    EXPECT_THROW(NumberFromText("." + std::string(4934, '1'), test_rows::kDefaultFormat), calc::EConvertError);
 }
 
 TEST(NumberFromText, LeavesTheDefaultModeInForce)
 {
-    NumberFromText("1E4000");
+    NumberFromText("1E4000", test_rows::kDefaultFormat);
     EXPECT_EQ(calc::currentArithmeticMode(), calc::ArithmeticMode::Default);
     EXPECT_EQ(calc::pendingFloatFlags(), 0);
     EXPECT_THROW((void)(Extended::fromInt64(1) / Extended{}), calc::EZeroDivide);
 }
 
-TEST(NumberFromText, UsesTheCurrentDecimalSeparatorOnly)
+TEST(NumberFromText, UsesTheDecimalSeparatorOfItsSettingsOnly)
 {
-    calc::NumberFormatSettings& settings = calc::numberFormatSettings();
-    const calc::NumberFormatSettings saved = settings;
-    settings.decimalSeparator = ',';
-    EXPECT_TRUE(NumberFromText("1,5").identicalTo(Extended::fromInt64(3) / Extended::fromInt64(2)));
-    EXPECT_THROW(NumberFromText("1.5"), calc::EConvertError);
-    EXPECT_EQ(calc::FormatResultText(Extended::fromInt64(3) / Extended::fromInt64(2)), "1,50000000");
-    settings.decimalSeparator = '\0'; // an empty locale item: no separator at all
-    EXPECT_TRUE(NumberFromText("15").identicalTo(Extended::fromInt64(15)));
-    EXPECT_THROW(NumberFromText(std::string("1\0", 2)), calc::EConvertError);
-    EXPECT_EQ(calc::FormatResultText(Extended::fromInt64(3) / Extended::fromInt64(2)), "150000000");
-    settings = saved;
+    const Extended oneAndAHalf = Extended::fromInt64(3) / Extended::fromInt64(2);
+    const calc::NumberFormatSettings comma{',', '.'};
+    EXPECT_TRUE(NumberFromText("1,5", comma).identicalTo(oneAndAHalf));
+    EXPECT_THROW(NumberFromText("1.5", comma), calc::EConvertError);
+    EXPECT_EQ(calc::FormatResultText(oneAndAHalf, comma), "1,50000000");
+    const calc::NumberFormatSettings none{'\0', ','}; // an empty locale item: no separator at all
+    EXPECT_TRUE(NumberFromText("15", none).identicalTo(Extended::fromInt64(15)));
+    EXPECT_THROW(NumberFromText(std::string("1\0", 2), none), calc::EConvertError);
+    EXPECT_EQ(calc::FormatResultText(oneAndAHalf, none), "150000000");
 }
 
 // Texts of up to 19 significant digits: M is exact, so the result is the
@@ -162,10 +159,10 @@ TEST(NumberFromText, MatchesTheX87ComputationOnRandomTexts)
                 m = m * 10 + (c - '0');
         }
         const Extended reference = calc::ScaleByPowerOfTen(oracle::fromLongDouble(m), exponent - fractionDigits);
-        ASSERT_TRUE(NumberFromText(text).identicalTo(reference)) << text;
+        ASSERT_TRUE(NumberFromText(text, test_rows::kDefaultFormat).identicalTo(reference)) << text;
         // Short texts are correctly rounded, so glibc agrees as well.
         if (integerDigits + fractionDigits <= 15 && exponent - fractionDigits >= -27 && exponent - fractionDigits <= 27)
-            ASSERT_TRUE(NumberFromText(text).identicalTo(oracle::fromLongDouble(std::strtold(text.c_str(), nullptr))))
+            ASSERT_TRUE(NumberFromText(text, test_rows::kDefaultFormat).identicalTo(oracle::fromLongDouble(std::strtold(text.c_str(), nullptr))))
                 << text;
     }
 }

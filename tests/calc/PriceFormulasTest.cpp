@@ -22,7 +22,7 @@ PriceInputs workedExample()
     PriceInputs in;
     for (std::size_t i = 0; i < calc::kLetterCount; ++i)
         in[static_cast<Letter>(i)] =
-            calc::StoreInput(static_cast<Letter>(i), calc::NumberFromText(test_rows::kWorkedExample[i]));
+            calc::StoreInput(static_cast<Letter>(i), calc::NumberFromText(test_rows::kWorkedExample[i], test_rows::kDefaultFormat));
     return in;
 }
 
@@ -53,9 +53,9 @@ X87Prices x87Prices(const PriceInputs& p)
 TEST(PriceFormulas, WorkedExampleMatchesTheX87BitForBit)
 {
     const PriceInputs in = workedExample();
-    EXPECT_EQ(calc::FormatResultText(calc::EvaluateFob(in)), "11.42891101");
-    EXPECT_EQ(calc::FormatResultText(calc::EvaluateCfr(in)), "12.08077834");
-    EXPECT_EQ(calc::FormatResultText(calc::EvaluateCfi(in)), "12.18803303");
+    EXPECT_EQ(calc::FormatResultText(calc::EvaluateFob(in), test_rows::kDefaultFormat), "11.42891101");
+    EXPECT_EQ(calc::FormatResultText(calc::EvaluateCfr(in), test_rows::kDefaultFormat), "12.08077834");
+    EXPECT_EQ(calc::FormatResultText(calc::EvaluateCfi(in), test_rows::kDefaultFormat), "12.18803303");
     const calc::DecimalDigits fob = calc::ToDecimalDigits(calc::EvaluateFob(in), 30);
     EXPECT_EQ(fob.digits().substr(0, 18), "114289110056945612");
     EXPECT_EQ(calc::ToDecimalDigits(calc::EvaluateCfr(in), 30).digits().substr(0, 18), "120807783358653981");
@@ -103,9 +103,9 @@ TEST(PriceFormulas, StoreInputScalesRatesAndRoundsToDouble)
     EXPECT_EQ(calc::StoreInput(Letter::A, seventeen), 17.0);
     EXPECT_EQ(calc::StoreInput(Letter::B, seventeen), (seventeen / Extended::fromInt64(100)).toDouble());
     EXPECT_EQ(calc::StoreInput(Letter::J, Extended::fromInt64(8)), (Extended::fromInt64(8) / Extended::fromInt64(1000)).toDouble());
-    EXPECT_EQ(calc::StoreInput(Letter::H, calc::NumberFromText("1e-400")), 0.0);
-    EXPECT_THROW(calc::StoreInput(Letter::A, calc::NumberFromText("1e400")), calc::EOverflow);
-    EXPECT_THROW(calc::StoreInput(Letter::B, calc::NumberFromText("1e500")), calc::EOverflow);
+    EXPECT_EQ(calc::StoreInput(Letter::H, calc::NumberFromText("1e-400", test_rows::kDefaultFormat)), 0.0);
+    EXPECT_THROW(calc::StoreInput(Letter::A, calc::NumberFromText("1e400", test_rows::kDefaultFormat)), calc::EOverflow);
+    EXPECT_THROW(calc::StoreInput(Letter::B, calc::NumberFromText("1e500", test_rows::kDefaultFormat)), calc::EOverflow);
 }
 
 TEST(PriceFormulas, FailureTable)
@@ -132,7 +132,7 @@ TEST(PriceFormulas, FailureTable)
     in = workedExample();
     in[Letter::A] = 1e300;
     in[Letter::H] = 1e-10;
-    EXPECT_EQ(calc::FormatResultText(calc::EvaluateFob(in)), "9.40170940170940181E309");
-    EXPECT_EQ(calc::FormatResultText(calc::EvaluateCfr(in)), "9.68376068376068385E309");
+    EXPECT_EQ(calc::FormatResultText(calc::EvaluateFob(in), test_rows::kDefaultFormat), "9.40170940170940181E309");
+    EXPECT_EQ(calc::FormatResultText(calc::EvaluateCfr(in), test_rows::kDefaultFormat), "9.68376068376068385E309");
     EXPECT_THROW(calc::EvaluateCfi(in), calc::EOverflow);
 }
