@@ -5,7 +5,6 @@
 
 #include <bit>
 #include <cstring>
-#include <limits>
 #include <utility>
 
 namespace calc {
@@ -464,46 +463,15 @@ double Extended::toDouble() const
     return doubleFromBits(sign | mantissa);
 }
 
-std::int64_t Extended::toInt64() const
+std::uint64_t Extended::roundedMagnitude() const
 {
-    constexpr std::int64_t kIndefinite = std::numeric_limits<std::int64_t>::min();
-    if (exponentField() == kMaxExponentField) {
-        if (isNaN() || isInfinity())
-            signalFloatException(kFlagInvalid);
-        return kIndefinite;
-    }
-    if (isZero())
+    constexpr std::uint64_t kSaturated = ~std::uint64_t{0};
+    const int power = exponentField() - kExponentBias; // of the integer bit
+    if (exponentField() == kMaxExponentField || power > 63)
+        return kSaturated;
+    if (power < -1) // below one half, zeros and denormals included
         return 0;
-    const Unpacked u = unpack(*this);
-    const std::int64_t power = static_cast<std::int64_t>(u.exponent) - kExponentBias;
-    if (power > 63) {
-        signalFloatException(kFlagInvalid);
-        return kIndefinite;
-    }
-    const std::uint64_t magnitude = power == 63 ? u.significand : roundShiftRight(u.significand, 63 - power);
-    const std::uint64_t limit = u.negative ? kIntegerBit : kIntegerBit - 1;
-    if (magnitude > limit) {
-        signalFloatException(kFlagInvalid);
-        return kIndefinite;
-    }
-    return u.negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
-}
-
-Extended Extended::roundToInteger() const
-{
-    if (isNaN())
-        return propagateNaN(*this, *this);
-    if (isInfinity() || isZero())
-        return *this;
-    const Unpacked u = unpack(*this);
-    const std::int64_t power = static_cast<std::int64_t>(u.exponent) - kExponentBias;
-    if (power >= 63)
-        return *this;
-    const std::uint64_t magnitude = roundShiftRight(u.significand, 63 - power);
-    if (magnitude == 0)
-        return signedZero(u.negative);
-    const int shift = std::countl_zero(magnitude);
-    return pack(u.negative, kExponentBias + 63 - shift, magnitude << shift);
+    return power == 63 ? significand_ : roundShiftRight(significand_, 63 - power);
 }
 
 } // namespace calc

@@ -63,11 +63,10 @@ public:
     // of 2^1024 - 2^970 on. A value below the double range becomes a
     // subnormal or zero silently.
     double toDouble() const;
-    // Rounds to the nearest integer, ties to even; outside the int64 range
-    // (or for NaN and infinity) the operation is invalid and gives INT64_MIN.
-    std::int64_t toInt64() const;
-    // The nearest integral value, ties to even, as an extended value.
-    Extended roundToInteger() const;
+    // The magnitude rounded to the nearest integer, ties to even, as the
+    // x87 rounds to an integer; 2^64 - 1 for a magnitude of 2^64 or more,
+    // infinity and NaN.
+    std::uint64_t roundedMagnitude() const;
 
     friend Extended operator+(Extended a, Extended b);
     friend Extended operator-(Extended a, Extended b);

@@ -11,8 +11,7 @@ namespace calc {
 namespace {
 
 constexpr Extended kTen = Extended::fromInt64(10);
-constexpr ExtendedDivisor kTenDivisor{kTen};
-constexpr Extended kTenToThe18 = Extended::fromInt64(1'000'000'000'000'000'000);
+constexpr std::uint64_t kTenToThe18 = 1'000'000'000'000'000'000;
 constexpr int kTableLimit = 5120;       // 10 * 512: beyond the reach of the three tables
 constexpr int kLargestTablePower = 4608; // P3[9]
 constexpr int kMaxSignificantDigits = 18;
@@ -25,15 +24,25 @@ constexpr char kDigitPairs[] = "000102030405060708091011121314151617181920212223
                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                "8081828384858687888990919293949596979899";
 
+void writeTwoDigits(std::uint32_t value, char* out)
+{
+    out[0] = kDigitPairs[2 * value];
+    out[1] = kDigitPairs[2 * value + 1];
+}
+
+void writeFourDigits(std::uint32_t value, char* out)
+{
+    writeTwoDigits(value / 100, out);
+    writeTwoDigits(value % 100, out + 2);
+}
+
+// Splitting into halves, not digit by digit, keeps the chain of divisions short.
 void writeNineDigits(std::uint32_t value, char* out)
 {
-    for (int position = 7; position >= 1; position -= 2) {
-        const std::uint32_t pair = 2 * (value % 100);
-        out[position] = kDigitPairs[pair];
-        out[position + 1] = kDigitPairs[pair + 1];
-        value /= 100;
-    }
-    out[0] = static_cast<char>('0' + value);
+    const std::uint32_t low = value % 100'000'000;
+    out[0] = static_cast<char>('0' + value / 100'000'000);
+    writeFourDigits(low / 10'000, out + 1);
+    writeFourDigits(low % 10'000, out + 5);
 }
 
 [[noreturn]] void refuse(std::string_view text)
@@ -174,17 +183,20 @@ DecimalDigits ToDecimalDigits(Extended value, int places)
     const bool negative = value.isNegative();
     const std::int32_t binaryExponent = value.exponentField() - Extended::kExponentBias;
     int exponent = ((binaryExponent * kLog10Of2Times2To16) >> 16) + 1;
-    // 3.-4. Scale to 18 integer digits and round.
+    // Scaled to 18 integer digits and rounded to an integer. The scaled
+    // value stays below 10^19, within 64 bits.
     const Extended magnitude = negative ? -value : value;
-    Extended scaled = ScaleByPowerOfTen(magnitude, kMaxSignificantDigits - exponent).roundToInteger();
-    // 5.-6. The estimate was one too small: divide and round again (a value
-    // that is already an integer stays as it is when rounded again).
-    if (scaled >= kTenToThe18) {
-        scaled = (scaled / kTenDivisor).roundToInteger();
+    std::uint64_t integer = ScaleByPowerOfTen(magnitude, kMaxSignificantDigits - exponent).roundedMagnitude();
+    // The estimate was one too small: divided by ten, rounded to 64 bits
+    // and rounded to an integer again. The quotient keeps at least four
+    // fraction bits, so the first rounding makes a half only of a remainder
+    // of 5, and the two roundings are one, to nearest with ties to even.
+    if (integer >= kTenToThe18) {
+        const std::uint64_t quotient = integer / 10, remainder = integer % 10;
+        integer = quotient + ((remainder > 5 || (remainder == 5 && (quotient & 1))) ? 1 : 0);
         ++exponent;
     }
     // Exactly 18 digits, written as two halves of nine.
-    const std::uint64_t integer = static_cast<std::uint64_t>(scaled.toInt64());
     std::array<char, 18>& d = result.buffer;
     writeNineDigits(static_cast<std::uint32_t>(integer / 1'000'000'000), &d[0]);
     writeNineDigits(static_cast<std::uint32_t>(integer % 1'000'000'000), &d[9]);
