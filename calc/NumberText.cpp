@@ -13,7 +13,6 @@ namespace {
 constexpr Extended kTen = Extended::fromInt64(10);
 constexpr std::uint64_t kTenToThe18 = 1'000'000'000'000'000'000;
 constexpr int kTableLimit = 5120;       // 10 * 512: beyond the reach of the three tables
-constexpr int kLargestTablePower = 4608; // P3[9]
 constexpr int kMaxSignificantDigits = 18;
 constexpr int kExponentStop = 500;
 constexpr std::int32_t kLog10Of2Times2To16 = 19728;
@@ -59,24 +58,38 @@ void writeNineDigits(std::uint32_t value, char* out)
 // step is exact, so plain integers give the same bits as extended steps.
 class DigitAccumulator {
 public:
-    void take(char digit)
+    // Takes the digits from `p` on; returns where they end.
+    const char* take(const char* p, const char* end)
     {
-        const std::uint64_t value = static_cast<std::uint64_t>(digit - '0');
-        if (exact_) {
-            constexpr std::uint64_t kAlwaysFits = (std::numeric_limits<std::uint64_t>::max() - 9) / 10;
-            if (integer_ <= kAlwaysFits || integer_ <= (std::numeric_limits<std::uint64_t>::max() - value) / 10) {
-                integer_ = integer_ * 10 + value;
-                return;
-            }
-            exact_ = false;
-            extended_ = Extended::fromUInt64(integer_);
+        for (; p != end && isDigit(*p); ++p) {
+            const std::uint64_t digit = static_cast<std::uint64_t>(*p - '0');
+            if (exact_ && integer_ <= kAlwaysFits)
+                integer_ = integer_ * 10 + digit;
+            else
+                takeBeyondAlwaysFits(digit);
         }
-        extended_ = extended_ * kTen + Extended::fromUInt64(value);
+        return p;
     }
 
     Extended value() const { return exact_ ? Extended::fromUInt64(integer_) : extended_; }
 
 private:
+    static constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    static constexpr std::uint64_t kAlwaysFits = (kMax - 9) / 10;
+
+    void takeBeyondAlwaysFits(std::uint64_t digit)
+    {
+        if (exact_) {
+            if (integer_ <= (kMax - digit) / 10) {
+                integer_ = integer_ * 10 + digit;
+                return;
+            }
+            exact_ = false;
+            extended_ = Extended::fromUInt64(integer_);
+        }
+        extended_ = extended_ * kTen + Extended::fromUInt64(digit);
+    }
+
     bool exact_ = true;
     std::uint64_t integer_ = 0;
     Extended extended_;
@@ -91,11 +104,7 @@ Extended ScaleByPowerOfTen(Extended x, int n)
     if (n <= -kTableLimit)
         return Extended{};
     const bool divide = n < 0;
-    int m = divide ? -n : n;
-    while (m >= kTableLimit) { // never reached by the conversions; overflows naturally
-        x = x * powers::P3[9];
-        m -= kLargestTablePower;
-    }
+    const int m = divide ? -n : n;
     const auto apply = [&](const ExtendedDivisor& factor) {
         x = divide ? x / factor : x * factor.value();
     };
@@ -110,64 +119,60 @@ Extended ScaleByPowerOfTen(Extended x, int n)
 Extended NumberFromText(std::string_view text, const NumberFormatSettings& settings)
 {
     const char separator = settings.decimalSeparator;
-    const std::size_t length = text.size();
-    std::size_t i = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    // Only spaces are blanks: a tab or a no-break space is refused.
+    const auto skipBlanks = [&] {
+        while (p != end && *p == ' ')
+            ++p;
+    };
 
-    // 1. Leading blanks (spaces only).
-    while (i < length && text[i] == ' ')
-        ++i;
-    // 2. Sign, followed at once by the number.
+    skipBlanks();
+    // The sign touches the number: "- 5" is refused.
     bool negative = false;
-    if (i < length && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    if (p != end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
 
     const ConversionModeScope conversionMode;
     DigitAccumulator mantissa;
-    bool tookNumberCharacter = false;
-    // 3. Integer digits.
-    while (i < length && isDigit(text[i])) {
-        mantissa.take(text[i++]);
-        tookNumberCharacter = true;
-    }
-    // 4. Fraction: one separator, then digits.
+    const char* const numberStart = p;
+    p = mantissa.take(p, end);
     std::int64_t fractionDigits = 0;
-    if (separator != '\0' && i < length && text[i] == separator) {
-        ++i;
-        tookNumberCharacter = true;
-        while (i < length && isDigit(text[i])) {
-            mantissa.take(text[i++]);
-            ++fractionDigits;
-        }
+    if (separator != '\0' && p != end && *p == separator) {
+        const char* const fractionStart = ++p;
+        p = mantissa.take(p, end);
+        fractionDigits = p - fractionStart;
     }
-    // 5. At least a digit or the separator.
-    if (!tookNumberCharacter)
+    // A digit or the separator makes a number: "." is zero, "+" and "E5" are none.
+    if (p == numberStart)
         refuse(text);
-    // 6. Exponent; its value stops right after reaching 500.
+    // The exponent stops taking digits once it reaches 500, so it needs no
+    // overflow check; a digit after that is left over and refused below.
     int exponent = 0;
-    if (i < length && (text[i] == 'E' || text[i] == 'e')) {
-        ++i;
+    if (p != end && (*p == 'E' || *p == 'e')) {
+        ++p;
         bool exponentNegative = false;
-        if (i < length && (text[i] == '+' || text[i] == '-')) {
-            exponentNegative = text[i] == '-';
-            ++i;
-        }
-        while (i < length && isDigit(text[i]) && exponent < kExponentStop)
-            exponent = exponent * 10 + (text[i++] - '0');
+        if (p != end && (*p == '+' || *p == '-'))
+            exponentNegative = *p++ == '-';
+        while (p != end && isDigit(*p) && exponent < kExponentStop)
+            exponent = exponent * 10 + (*p++ - '0');
         if (exponentNegative)
             exponent = -exponent;
     }
-    // 7. Trailing blanks; 8. nothing may be left over.
-    while (i < length && text[i] == ' ')
-        ++i;
-    if (i != length)
+    skipBlanks();
+    if (p != end)
         refuse(text);
 
+    // Thousands of fraction digits may push the power below what the tables
+    // reach; such values are zero anyway.
     const std::int64_t scale = std::max<std::int64_t>(exponent - fractionDigits, -kTableLimit);
-    Extended value = ScaleByPowerOfTen(mantissa.value(), static_cast<int>(scale));
+    Extended value = mantissa.value();
+    if (scale != 0)
+        value = ScaleByPowerOfTen(value, static_cast<int>(scale));
     if (negative)
         value = -value;
+    // Overflow is masked in the conversion mode; a value beyond the extended
+    // range is refused as no number.
     if (pendingFloatFlags() & kFlagOverflow)
         refuse(text);
     return value;

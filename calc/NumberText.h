@@ -25,7 +25,9 @@ struct DecimalDigits {
 // overflows the extended range.
 Extended NumberFromText(std::string_view text, const NumberFormatSettings& settings);
 
-// x * 10^n through the power tables.
+// x * 10^n through the power tables, for n below 5120 (a text's exponent
+// stops at 4999 and formatting scales by less); from n = -5120 down the
+// result is zero.
 Extended ScaleByPowerOfTen(Extended x, int n);
 
 // At most 18 significant digits, rounded to `places` decimals.
