@@ -7,19 +7,21 @@ constexpr Extended kOne = Extended::fromInt64(1);
 constexpr ExtendedDivisor kHundred{Extended::fromInt64(100)};
 constexpr ExtendedDivisor kThousand{Extended::fromInt64(1000)};
 
+using enum Letter;
+
 } // namespace
 
 double StoreInput(Letter letter, Extended value)
 {
     switch (letter) {
-    case Letter::B:
-    case Letter::C:
-    case Letter::F:
-    case Letter::K:
-    case Letter::L:
+    case B:
+    case C:
+    case F:
+    case K:
+    case L:
         value = value / kHundred;
         break;
-    case Letter::J:
+    case J:
         value = value / kThousand;
         break;
     default:
@@ -28,66 +30,48 @@ double StoreInput(Letter letter, Extended value)
     return value.toDouble();
 }
 
+// Every price needs N and D * E, so both are computed at once; a failure in
+// N is the first failure of whichever price is asked for.
 PriceEvaluation::PriceEvaluation(const PriceInputs& inputs)
 {
     for (std::size_t i = 0; i < kLetterCount; ++i)
         x_[i] = Extended::fromDouble(inputs.values[i]);
+    // N = (1 - B' / (1 + C')) * A * D * E * (F' + 1) + G, one rounding per step.
+    const Extended s1 = kOne + x(C);
+    const Extended s2 = x(B) / s1;
+    const Extended s3 = kOne - s2;
+    const Extended s4 = s3 * x(A);
+    const Extended s5 = s4 * x(D);
+    const Extended s6 = s5 * x(E);
+    const Extended s7 = x(F) + kOne;
+    const Extended s8 = s6 * s7;
+    numerator_ = s8 + x(G);
+    units_ = x(D) * x(E);
 }
 
-// N = (1 - B' / (1 + C')) * A * D * E * (F' + 1) + G, one rounding per step.
-const Extended& PriceEvaluation::numerator()
+Extended PriceEvaluation::fob() const
 {
-    if (!numerator_) {
-        const auto& [A, B, C, D, E, F, G, H, I, J, K, L] = x_;
-        const Extended s1 = kOne + C;
-        const Extended s2 = B / s1;
-        const Extended s3 = kOne - s2;
-        const Extended s4 = s3 * A;
-        const Extended s5 = s4 * D;
-        const Extended s6 = s5 * E;
-        const Extended s7 = F + kOne;
-        const Extended s8 = s6 * s7;
-        numerator_ = s8 + G;
-    }
-    return *numerator_;
+    const Extended t2 = units_ * x(H);
+    return numerator_ / t2;
 }
 
-// t1 = D * E
-const Extended& PriceEvaluation::cartons()
-{
-    if (!cartons_)
-        cartons_ = x_[static_cast<std::size_t>(Letter::D)] * x_[static_cast<std::size_t>(Letter::E)];
-    return *cartons_;
-}
-
-Extended PriceEvaluation::fob()
-{
-    const Extended& n = numerator();
-    const Extended t2 = cartons() * x_[static_cast<std::size_t>(Letter::H)];
-    return n / t2;
-}
-
-const Extended& PriceEvaluation::cfrPrice()
+Extended PriceEvaluation::cfr()
 {
     if (!cfr_) {
-        const auto& [A, B, C, D, E, F, G, H, I, J, K, L] = x_;
-        const Extended u = kOne + L;
-        const Extended v = numerator() / H;
-        const Extended w = v + I;
-        const Extended x = u * w;
-        cfr_ = x / cartons();
+        const Extended u = kOne + x(L);
+        const Extended v = numerator_ / x(H);
+        const Extended w = v + x(I);
+        const Extended product = u * w;
+        cfr_ = product / units_;
     }
     return *cfr_;
 }
 
-Extended PriceEvaluation::cfr() { return cfrPrice(); }
-
 Extended PriceEvaluation::cfi()
 {
-    const auto& [A, B, C, D, E, F, G, H, I, J, K, L] = x_;
-    const Extended r = Extended::fromDouble(cfrPrice().toDouble());
-    const Extended y = kOne + K;
-    const Extended z = y * J;
+    const Extended r = Extended::fromDouble(cfr().toDouble());
+    const Extended y = kOne + x(K);
+    const Extended z = y * x(J);
     const Extended q = kOne - z;
     return r / q;
 }

@@ -25,23 +25,23 @@ struct PriceInputs {
 double StoreInput(Letter letter, Extended value);
 
 // The three prices of one set of inputs, evaluated in the order FOB, CFR,
-// CFI with the common numerator and the CFR price computed once; each gives
-// the bits of the Evaluate function of its name.
+// CFI with the common numerator N, the number of units D * E and the CFR
+// price computed once; each gives the bits of the Evaluate function of its
+// name. Construction computes N and may fail as FOB, CFR and CFI would.
 class PriceEvaluation {
 public:
     explicit PriceEvaluation(const PriceInputs& inputs);
 
-    Extended fob();
+    Extended fob() const;
     Extended cfr();
     Extended cfi();
 
 private:
-    const Extended& numerator();
-    const Extended& cartons();
-    const Extended& cfrPrice();
+    const Extended& x(Letter letter) const { return x_[static_cast<std::size_t>(letter)]; }
 
     std::array<Extended, kLetterCount> x_;
-    std::optional<Extended> numerator_, cartons_, cfr_;
+    Extended numerator_, units_;
+    std::optional<Extended> cfr_;
 };
 
 Extended EvaluateFob(const PriceInputs& inputs);
