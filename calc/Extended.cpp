@@ -226,14 +226,9 @@ constexpr bool isNormal(Extended value)
 
 Unpacked unpackNormal(Extended value) { return {value.isNegative(), value.exponentField(), value.significand()}; }
 
-Extended add(Extended a, Extended b, bool subtract)
+// Zeros, denormals, infinities and NaN, out of the way of normal operands.
+CALC_COLD Extended addSpecial(Extended a, Extended b, bool subtract)
 {
-    if (isNormal(a) && isNormal(b)) {
-        const Unpacked ua = unpackNormal(a);
-        Unpacked ub = unpackNormal(b);
-        ub.negative ^= subtract;
-        return ua.negative == ub.negative ? addMagnitudes(ua, ub, ua.negative) : subtractMagnitudes(ua, ub);
-    }
     if (a.isNaN() || b.isNaN())
         return propagateNaN(a, b);
     if (subtract)
@@ -252,6 +247,16 @@ Extended add(Extended a, Extended b, bool subtract)
     if (ua.negative == ub.negative)
         return addMagnitudes(ua, ub, ua.negative);
     return subtractMagnitudes(ua, ub);
+}
+
+inline Extended add(Extended a, Extended b, bool subtract)
+{
+    if (!isNormal(a) || !isNormal(b))
+        return addSpecial(a, b, subtract);
+    const Unpacked ua = unpackNormal(a);
+    Unpacked ub = unpackNormal(b);
+    ub.negative ^= subtract;
+    return ua.negative == ub.negative ? addMagnitudes(ua, ub, ua.negative) : subtractMagnitudes(ua, ub);
 }
 
 Extended multiplySignificands(Unpacked a, Unpacked b, bool negative)
@@ -325,16 +330,9 @@ double doubleFromBits(std::uint64_t bits)
     return value;
 }
 
-} // namespace
-
-Extended operator+(Extended a, Extended b) { return add(a, b, false); }
-Extended operator-(Extended a, Extended b) { return add(a, b, true); }
-
-Extended operator*(Extended a, Extended b)
+CALC_COLD Extended multiplySpecial(Extended a, Extended b)
 {
     const bool negative = a.isNegative() != b.isNegative();
-    if (isNormal(a) && isNormal(b))
-        return multiplySignificands(unpackNormal(a), unpackNormal(b), negative);
     if (a.isNaN() || b.isNaN())
         return propagateNaN(a, b);
     if (a.isInfinity() || b.isInfinity()) {
@@ -347,12 +345,9 @@ Extended operator*(Extended a, Extended b)
     return multiplySignificands(unpack(a), unpack(b), negative);
 }
 
-Extended operator/(Extended a, Extended b)
+CALC_COLD Extended divideSpecial(Extended a, Extended b)
 {
     const bool negative = a.isNegative() != b.isNegative();
-    if (isNormal(a) && isNormal(b))
-        return divideSignificands(unpackNormal(a), unpackNormal(b), negative,
-                                  ReciprocalDivision{b.significand(), wide::reciprocalOf(b.significand())});
     if (a.isNaN() || b.isNaN())
         return propagateNaN(a, b);
     if (a.isInfinity()) {
@@ -375,10 +370,30 @@ Extended operator/(Extended a, Extended b)
                               ReciprocalDivision{ub.significand, wide::reciprocalOf(ub.significand)});
 }
 
+} // namespace
+
+Extended operator+(Extended a, Extended b) { return add(a, b, false); }
+Extended operator-(Extended a, Extended b) { return add(a, b, true); }
+
+Extended operator*(Extended a, Extended b)
+{
+    if (!isNormal(a) || !isNormal(b))
+        return multiplySpecial(a, b);
+    return multiplySignificands(unpackNormal(a), unpackNormal(b), a.isNegative() != b.isNegative());
+}
+
+Extended operator/(Extended a, Extended b)
+{
+    if (!isNormal(a) || !isNormal(b))
+        return divideSpecial(a, b);
+    return divideSignificands(unpackNormal(a), unpackNormal(b), a.isNegative() != b.isNegative(),
+                              ReciprocalDivision{b.significand(), wide::reciprocalOf(b.significand())});
+}
+
 Extended operator/(Extended a, const ExtendedDivisor& b)
 {
     if (!isNormal(a) || !isNormal(b.value()))
-        return a / b.value();
+        return divideSpecial(a, b.value());
     const bool negative = a.isNegative() != b.value().isNegative();
     return divideSignificands(unpackNormal(a), unpackNormal(b.value()), negative,
                               ReciprocalDivision{b.value().significand(), b.reciprocal()});
