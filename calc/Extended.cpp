@@ -444,21 +444,25 @@ Extended Extended::fromDouble(double value)
     return pack(negative, exponentField - kDoubleBias + kExponentBias, kIntegerBit | (fraction << 11));
 }
 
-double Extended::toDouble() const
+namespace {
+
+// NaN, infinity, zero, and values whose double is subnormal or overflows.
+CALC_COLD double toDoubleSpecial(Extended value)
 {
-    const std::uint64_t sign = isNegative() ? kDoubleSignBit : 0;
-    if (isNaN()) {
-        if (isSignalingNaN(*this))
+    const std::uint64_t sign = value.isNegative() ? kDoubleSignBit : 0;
+    constexpr std::uint64_t kDoubleInfinity = std::uint64_t{kDoubleMaxExponentField} << kDoubleFractionBits;
+    if (value.isNaN()) {
+        if (isSignalingNaN(value))
             signalFloatException(kFlagInvalid);
-        return doubleFromBits(sign | (std::uint64_t{kDoubleMaxExponentField} << kDoubleFractionBits)
-                              | kDoubleQuietBit | ((significand_ & ~kIntegerBit) >> 11));
+        return doubleFromBits(sign | kDoubleInfinity | kDoubleQuietBit
+                              | ((value.significand() & ~kIntegerBit) >> 11));
     }
-    if (isInfinity())
-        return doubleFromBits(sign | (std::uint64_t{kDoubleMaxExponentField} << kDoubleFractionBits));
-    if (isZero())
+    if (value.isInfinity())
+        return doubleFromBits(sign | kDoubleInfinity);
+    if (value.isZero())
         return doubleFromBits(sign);
-    const Unpacked u = unpack(*this);
-    std::int64_t exponent = static_cast<std::int64_t>(u.exponent) - kExponentBias + kDoubleBias;
+    const Unpacked u = unpack(value);
+    std::int64_t exponent = static_cast<std::int64_t>(u.exponent) - Extended::kExponentBias + kDoubleBias;
     std::uint64_t mantissa;
     if (exponent >= 1) {
         mantissa = roundShiftRight(u.significand, 11);
@@ -468,7 +472,7 @@ double Extended::toDouble() const
         }
         if (exponent >= kDoubleMaxExponentField) {
             signalFloatException(kFlagOverflow);
-            return doubleFromBits(sign | (std::uint64_t{kDoubleMaxExponentField} << kDoubleFractionBits));
+            return doubleFromBits(sign | kDoubleInfinity);
         }
         return doubleFromBits(sign | (static_cast<std::uint64_t>(exponent) << kDoubleFractionBits)
                               | (mantissa & kDoubleFractionMask));
@@ -476,6 +480,23 @@ double Extended::toDouble() const
     // Subnormal or zero: a carry into bit 52 yields the smallest normal.
     mantissa = roundShiftRight(u.significand, 11 + 1 - exponent);
     return doubleFromBits(sign | mantissa);
+}
+
+} // namespace
+
+double Extended::toDouble() const
+{
+    // A normal value whose double is normal and cannot overflow, even when
+    // rounding carries out of the significand: that carry, added to the
+    // exponent field, is what it means.
+    const std::int32_t exponent = exponentField() - kExponentBias + kDoubleBias;
+    if (static_cast<std::uint32_t>(exponent - 1) >= std::uint32_t{kDoubleMaxExponentField - 2}
+        || !(significand_ & kIntegerBit))
+        return toDoubleSpecial(*this);
+    const std::uint64_t sign = isNegative() ? kDoubleSignBit : 0;
+    const std::uint64_t mantissa = significand_ >> 11;
+    const std::uint64_t rounded = mantissa + (roundsUp(mantissa, significand_ << 53) ? 1 : 0);
+    return doubleFromBits(sign | ((static_cast<std::uint64_t>(exponent - 1) << kDoubleFractionBits) + rounded));
 }
 
 std::uint64_t Extended::roundedMagnitude() const
