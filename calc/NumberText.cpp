@@ -23,25 +23,24 @@ constexpr char kDigitPairs[] = "000102030405060708091011121314151617181920212223
                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                "8081828384858687888990919293949596979899";
 
-void writeTwoDigits(std::uint32_t value, char* out)
-{
-    out[0] = kDigitPairs[2 * value];
-    out[1] = kDigitPairs[2 * value + 1];
-}
-
-void writeFourDigits(std::uint32_t value, char* out)
-{
-    writeTwoDigits(value / 100, out);
-    writeTwoDigits(value % 100, out + 2);
-}
-
-// Splitting into halves, not digit by digit, keeps the chain of divisions short.
+// Nine digits of a value below 10^9 without a division: the value as a
+// fixed-point fraction of 10^9 with 57 fraction bits, whose integer part is
+// the first digit; each multiplication by 100 moves the next two digits into
+// the integer part. The constant is rounded up; its error never reaches a
+// digit, which a run over every value below 10^9 confirmed.
 void writeNineDigits(std::uint32_t value, char* out)
 {
-    const std::uint32_t low = value % 100'000'000;
-    out[0] = static_cast<char>('0' + value / 100'000'000);
-    writeFourDigits(low / 10'000, out + 1);
-    writeFourDigits(low % 10'000, out + 5);
+    constexpr int kFractionBits = 57;
+    constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kFractionBits) - 1;
+    constexpr std::uint64_t kTwoTo57Over10To8RoundedUp = 1'441'151'881;
+    std::uint64_t fraction = value * kTwoTo57Over10To8RoundedUp;
+    out[0] = static_cast<char>('0' + (fraction >> kFractionBits));
+    for (int position = 1; position < 9; position += 2) {
+        fraction = (fraction & kFractionMask) * 100;
+        const auto pair = static_cast<std::uint32_t>(fraction >> kFractionBits);
+        out[position] = kDigitPairs[2 * pair];
+        out[position + 1] = kDigitPairs[2 * pair + 1];
+    }
 }
 
 [[noreturn]] void refuse(std::string_view text)
