@@ -60,13 +60,11 @@ public:
     // Takes the digits from `p` on; returns where they end.
     const char* take(const char* p, const char* end)
     {
-        for (; p != end && isDigit(*p); ++p) {
-            const std::uint64_t digit = static_cast<std::uint64_t>(*p - '0');
-            if (exact_ && integer_ <= kAlwaysFits)
-                integer_ = integer_ * 10 + digit;
-            else
-                takeBeyondAlwaysFits(digit);
-        }
+        if (exact_)
+            for (; p != end && isDigit(*p) && integer_ <= kAlwaysFits; ++p)
+                integer_ = integer_ * 10 + static_cast<std::uint64_t>(*p - '0');
+        for (; p != end && isDigit(*p); ++p)
+            takeBeyondAlwaysFits(static_cast<std::uint64_t>(*p - '0'));
         return p;
     }
 
