@@ -2,10 +2,14 @@
 // The two message boxes of the program, behind one function that tests can
 // replace: the information dialog ("提示", one button "确定") and the error
 // box (error icon, the application title as caption, one OK button).
+// Texts are always shown as plain text: a message may quote what the user
+// pasted, and that is shown as it is, markup included.
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 enum class MessageKind { Information, Error };
@@ -27,3 +31,8 @@ void setMessagePresenter(MessagePresenter presenter);
 
 // The information dialog of the program's own messages.
 void showInformation(const QString& text);
+
+// The real box for a request, not yet shown. A text too large for the
+// screen's available area is shown elided in the middle, and the whole text
+// is in the box's details, where it scrolls and can be selected and copied.
+std::unique_ptr<QMessageBox> createMessageBox(const MessageRequest& request, QWidget* parent);
