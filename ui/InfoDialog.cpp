@@ -11,6 +11,12 @@
 
 namespace {
 
+// Dialog border with a close box, fixed size. Given to the constructor, as
+// setting them later polishes every control again.
+constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                                         | Qt::MSWindowsFixedSizeDialogHint;
+
 QImage bannerPicture()
 {
     QFile banner(QStringLiteral(":/banner.jpg"));
@@ -20,11 +26,10 @@ QImage bannerPicture()
 
 } // namespace
 
-TInfoDialog::TInfoDialog(QWidget* parent) : QDialog(parent), common_(std::make_unique<Ui::TInfoDialog>())
+TInfoDialog::TInfoDialog(QWidget* parent)
+    : QDialog(parent, kDialogFlags), common_(std::make_unique<Ui::TInfoDialog>())
 {
     common_->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(269, 223);
     common_->Image1->setPixmap(QPixmap::fromImage(bannerPicture()));
     connect(common_->BitBtn1, &QPushButton::clicked, this, &TInfoDialog::BitBtn1Click);
