@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QKeyEvent>
+#include <QPixmapCache>
 #include <QScreen>
 
 namespace {
@@ -17,11 +18,18 @@ constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | 
                                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                                          | Qt::MSWindowsFixedSizeDialogHint;
 
-QImage bannerPicture()
+// Both dialogs show the same banner: it is decoded for the first and shared.
+QPixmap bannerPicture()
 {
-    QFile banner(QStringLiteral(":/banner.jpg"));
-    banner.open(QIODevice::ReadOnly);
-    return DecodeJpeg(banner.readAll());
+    const QString key = QStringLiteral(":/banner.jpg");
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        QFile banner(key);
+        banner.open(QIODevice::ReadOnly);
+        picture = QPixmap::fromImage(DecodeJpeg(banner.readAll()));
+        QPixmapCache::insert(key, picture);
+    }
+    return picture;
 }
 
 } // namespace
@@ -31,7 +39,7 @@ TInfoDialog::TInfoDialog(QWidget* parent)
 {
     common_->setupUi(this);
     setFixedSize(269, 223);
-    common_->Image1->setPixmap(QPixmap::fromImage(bannerPicture()));
+    common_->Image1->setPixmap(bannerPicture());
     connect(common_->BitBtn1, &QPushButton::clicked, this, &TInfoDialog::BitBtn1Click);
 }
 
