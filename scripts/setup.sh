@@ -15,7 +15,7 @@ packages=(
   xvfb xauth openbox trayer xdotool xclip x11-utils imagemagick
   at-spi2-core python3-pyatspi python3-gi dbus dbus-x11
   # side-by-side start-up benchmark
-  galculator
+  galculator python3-xlib
   # packaging
   dpkg-dev file desktop-file-utils appstream
 )

@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QFont>
+#include <QPixmap>
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
@@ -91,7 +92,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
     title_ = ApplicationTitleFromPath(argc > 0 ? QString::fromLocal8Bit(argv[0]) : applicationFilePath());
-    icon_ = QIcon(QStringLiteral(":/MAINICON"));
+    // The resource name carries no suffix: naming the format spares QIcon a
+    // look-up in the system's MIME database.
+    icon_ = QIcon(QPixmap(QStringLiteral(":/MAINICON"), "PNG"));
     setWindowIcon(icon_);
     setApplicationName(title_);
     setQuitOnLastWindowClosed(false);

@@ -7,26 +7,39 @@
 
 #include <QFile>
 #include <QKeyEvent>
+#include <QPixmapCache>
 #include <QScreen>
 
 namespace {
 
-QImage bannerPicture()
+// Dialog border with a close box, fixed size. Given to the constructor, as
+// setting them later polishes every control again.
+constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                                         | Qt::MSWindowsFixedSizeDialogHint;
+
+// Both dialogs show the same banner: it is decoded for the first and shared.
+QPixmap bannerPicture()
 {
-    QFile banner(QStringLiteral(":/banner.jpg"));
-    banner.open(QIODevice::ReadOnly);
-    return DecodeJpeg(banner.readAll());
+    const QString key = QStringLiteral(":/banner.jpg");
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        QFile banner(key);
+        banner.open(QIODevice::ReadOnly);
+        picture = QPixmap::fromImage(DecodeJpeg(banner.readAll()));
+        QPixmapCache::insert(key, picture);
+    }
+    return picture;
 }
 
 } // namespace
 
-TInfoDialog::TInfoDialog(QWidget* parent) : QDialog(parent), common_(std::make_unique<Ui::TInfoDialog>())
+TInfoDialog::TInfoDialog(QWidget* parent)
+    : QDialog(parent, kDialogFlags), common_(std::make_unique<Ui::TInfoDialog>())
 {
     common_->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(269, 223);
-    common_->Image1->setPixmap(QPixmap::fromImage(bannerPicture()));
+    common_->Image1->setPixmap(bannerPicture());
     connect(common_->BitBtn1, &QPushButton::clicked, this, &TInfoDialog::BitBtn1Click);
 }
 

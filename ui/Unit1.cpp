@@ -31,14 +31,20 @@ namespace {
 
 bool passesKeyFilter(QChar key) { return key == QChar(8) || key == QLatin1Char('.') || key.isDigit(); }
 
+// Single border, system menu and minimise box only. Given to the constructor:
+// changing the flags after the layout is built re-parents the window and
+// polishes every control a second time.
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                                         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), TComponent(nullptr), ui(std::make_unique<Ui::TForm1>())
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent, kWindowFlags), TComponent(nullptr), ui(std::make_unique<Ui::TForm1>())
 {
     ui->setupUi(this);
     applySystemColours(this);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     // The layout's client area is 275 x 346 below the menu bar.
     setFixedSize(275, ui->MainMenu1->sizeHint().height() + 346);
     move(370, 202);

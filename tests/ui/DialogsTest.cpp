@@ -112,6 +112,8 @@ private slots:
             QVERIFY(!common->BitBtn1->icon().isNull());
             QCOMPARE(dialog->palette().color(QPalette::Window), QColor(236, 233, 216));
         }
+        // One decoded picture, shared, not one decoding per dialog.
+        QCOMPARE(aboutfrm->common()->Image1->pixmap().cacheKey(), Formulafrm->common()->Image1->pixmap().cacheKey());
     }
 
     void escapeDoesNotCloseButTheButtonDoes()
