@@ -414,13 +414,12 @@ std::partial_ordering operator<=>(Extended a, Extended b)
         return std::partial_ordering::equivalent;
     if (a.isNegative() != b.isNegative())
         return a.isNegative() ? std::partial_ordering::less : std::partial_ordering::greater;
-    const auto magnitude = [](Extended v) {
-        return std::pair{v.exponentField(), v.significand()};
-    };
-    const auto order = magnitude(a) <=> magnitude(b);
-    if (order == 0)
+    // Exponent field first, then significand; spelled out because not every
+    // standard library has operator<=> on std::pair yet.
+    if (a.exponentField() == b.exponentField() && a.significand() == b.significand())
         return std::partial_ordering::equivalent;
-    const bool aLarger = order > 0;
+    const bool aLarger = a.exponentField() != b.exponentField() ? a.exponentField() > b.exponentField()
+                                                                : a.significand() > b.significand();
     return (aLarger != a.isNegative()) ? std::partial_ordering::greater : std::partial_ordering::less;
 }
 

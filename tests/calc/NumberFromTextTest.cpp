@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -64,8 +66,10 @@ TEST_P(AcceptedTexts, GiveTheirValue)
     const Extended value = NumberFromText(row.text, test_rows::kDefaultFormat);
     if (PRICECALC_HAVE_X87_ORACLE)
         EXPECT_TRUE(value.identicalTo(oracle::fromLongDouble(row.expected))) << row.text;
-    else
+    else if (std::fabs(row.expected) <= DBL_MAX)
         EXPECT_EQ(value.toDouble(), static_cast<double>(row.expected));
+    else // beyond the doubles: at least the binary exponent must agree
+        EXPECT_EQ(value.exponentField() - 16383, std::ilogb(row.expected)) << row.text;
 }
 INSTANTIATE_TEST_SUITE_P(Grammar, AcceptedTexts, ::testing::ValuesIn(kAccepted), test_rows::NameOfRow());
 

@@ -40,11 +40,15 @@ inline calc::Extended fromLongDouble(long double value)
 // The x87 flags of the last operation, in the bits of calc::FloatFlag.
 inline std::uint8_t takeFlags()
 {
+#if !PRICECALC_HAVE_X87_ORACLE
+    return 0; // no floating-point exception flags to read on this target
+#else
     const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
     std::feclearexcept(FE_ALL_EXCEPT);
     return static_cast<std::uint8_t>(((raised & FE_INVALID) ? calc::kFlagInvalid : 0)
                                      | ((raised & FE_DIVBYZERO) ? calc::kFlagZeroDivide : 0)
                                      | ((raised & FE_OVERFLOW) ? calc::kFlagOverflow : 0));
+#endif
 }
 
 } // namespace oracle

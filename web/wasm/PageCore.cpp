@@ -1,0 +1,83 @@
+// The calculation core as the page calls it: plain C functions over the
+// module's memory, so the page needs no binding library.
+#include "CalculationRequest.h"
+#include "NumberFormatSettings.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+calc::NumberFormatSettings pageSettings;
+calc::CalculationOutcome lastOutcome;
+
+// The one place where the page's separators reach the core.
+calc::CalculationOutcome calculateWithPageSettings(const calc::EntrySet& entries)
+{
+    calc::numberFormatSettings() = pageSettings;
+    return calc::CalculatePrices(entries);
+}
+
+enum OutcomeText { kFob, kCfr, kCfi, kMessage };
+
+const std::string* outcomeText(int which)
+{
+    switch (which) {
+    case kFob:
+        return lastOutcome.results.fob ? &*lastOutcome.results.fob : nullptr;
+    case kCfr:
+        return lastOutcome.results.cfr ? &*lastOutcome.results.cfr : nullptr;
+    case kCfi:
+        return lastOutcome.results.cfi ? &*lastOutcome.results.cfi : nullptr;
+    case kMessage:
+        return lastOutcome.kind == calc::CalculationOutcome::Failed ? &lastOutcome.message : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+// The browser locale's decimal and group separators, as UTF-8 items, under
+// the same one-byte rule as the desktop's locale items.
+EMSCRIPTEN_KEEPALIVE void pricecalc_load_separators(const char* decimalItem, const char* thousandItem)
+{
+    pageSettings.decimalSeparator = calc::SeparatorFromLocaleItem(decimalItem, '.');
+    pageSettings.thousandSeparator = calc::SeparatorFromLocaleItem(thousandItem, ',');
+}
+
+EMSCRIPTEN_KEEPALIVE int pricecalc_decimal_separator() { return static_cast<unsigned char>(pageSettings.decimalSeparator); }
+
+// The twelve entry texts A to L laid end to end in UTF-8, with their byte
+// lengths. Returns the outcome kind; the texts stay readable until the next call.
+EMSCRIPTEN_KEEPALIVE int pricecalc_calculate(const char* texts, const std::uint32_t* lengths)
+{
+    calc::EntrySet entries;
+    std::size_t offset = 0;
+    for (std::size_t letter = 0; letter < entries.texts.size(); ++letter) {
+        entries.texts[letter].assign(texts + offset, lengths[letter]);
+        offset += lengths[letter];
+    }
+    lastOutcome = calculateWithPageSettings(entries);
+    return lastOutcome.kind;
+}
+
+// Null when the text is absent from the last outcome.
+EMSCRIPTEN_KEEPALIVE const char* pricecalc_outcome_text(int which)
+{
+    const std::string* text = outcomeText(which);
+    return text ? text->data() : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE std::uint32_t pricecalc_outcome_length(int which)
+{
+    const std::string* text = outcomeText(which);
+    return text ? static_cast<std::uint32_t>(text->size()) : 0;
+}
+
+} // extern "C"
