@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "JpegImage.h"
+#include "LayoutFonts.h"
 #include "SystemColours.h"
 #include "ui_InfoDialog.h"
 
@@ -20,14 +21,15 @@ QImage bannerPicture()
 
 } // namespace
 
-TInfoDialog::TInfoDialog(QWidget* parent) : QDialog(parent), common_(std::make_unique<Ui::TInfoDialog>())
+TInfoDialog::TInfoDialog(QWidget* parent) : QDialog(parent), sharedUi(std::make_unique<Ui::TInfoDialog>())
 {
-    common_->setupUi(this);
+    sharedUi->setupUi(this);
+    ApplyLayoutFonts(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(269, 223);
-    common_->Image1->setPixmap(QPixmap::fromImage(bannerPicture()));
-    connect(common_->BitBtn1, &QPushButton::clicked, this, &TInfoDialog::BitBtn1Click);
+    sharedUi->Image1->setPixmap(QPixmap::fromImage(bannerPicture()));
+    connect(sharedUi->BitBtn1, &QPushButton::clicked, this, &TInfoDialog::BitBtn1Click);
 }
 
 TInfoDialog::~TInfoDialog() = default;

@@ -4,6 +4,8 @@
 #include "CalculationRequest.h"
 #include "Exceptions.h"
 #include "Formula.h"
+#include "LayoutFonts.h"
+#include "NumberFormatSettings.h"
 #include "about.h"
 #include "MessageDialogs.h"
 #include "SystemColours.h"
@@ -26,15 +28,10 @@
 
 TForm1* Form1 = nullptr;
 
-namespace {
-
-bool passesKeyFilter(QChar key) { return key == QChar(8) || key == QLatin1Char('.') || key.isDigit(); }
-
-} // namespace
-
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), TComponent(nullptr), ui(std::make_unique<Ui::TForm1>())
 {
     ui->setupUi(this);
+    ApplyLayoutFonts(this);
     applySystemColours(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -55,7 +52,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), TComponent(nullptr), ui(s
     resolveMenuImages();
     loadTrayIcon();
 
-    for (QLineEdit* entry : Entries())
+    for (const auto& [letter, entry] : letterEntries())
         entry->installEventFilter(this);
     connect(ui->Button17, &QPushButton::clicked, this, &TForm1::Button17Click);
     connect(ui->Button18, &QPushButton::clicked, this, &TForm1::Button18Click);
@@ -137,10 +134,21 @@ void TForm1::loadTrayIcon()
     tray.Loaded();
 }
 
-QList<QLineEdit*> TForm1::Entries() const
+std::array<std::pair<calc::Letter, QLineEdit*>, calc::kLetterCount> TForm1::letterEntries() const
 {
-    return {ui->Edit4, ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8, ui->Edit14,
-            ui->Edit9, ui->Edit10, ui->Edit11, ui->Edit12, ui->Edit13, ui->Edit15};
+    using calc::Letter;
+    return {{{Letter::A, ui->Edit4},
+             {Letter::B, ui->Edit5},
+             {Letter::C, ui->Edit6},
+             {Letter::D, ui->Edit7},
+             {Letter::E, ui->Edit8},
+             {Letter::F, ui->Edit14},
+             {Letter::G, ui->Edit9},
+             {Letter::H, ui->Edit10},
+             {Letter::I, ui->Edit11},
+             {Letter::J, ui->Edit12},
+             {Letter::K, ui->Edit13},
+             {Letter::L, ui->Edit15}}};
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -165,7 +173,8 @@ void TForm1::FormShow()
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
-        const std::optional<QChar> typed = typedCharacter(*static_cast<QKeyEvent*>(event));
+        const std::optional<QChar> typed =
+            typedCharacter(*static_cast<QKeyEvent*>(event), calc::numberFormatSettings().decimalSeparator);
         if (typed) {
             QChar key = *typed;
             Edit4KeyPress(watched, key);
@@ -193,16 +202,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::Edit4KeyPress(QObject*, QChar& key)
 {
-    if (!passesKeyFilter(key))
+    if (!passesKeyFilter(key, calc::numberFormatSettings().decimalSeparator))
         key = QChar(0);
 }
 
 void TForm1::Button17Click()
 {
     calc::EntrySet entries;
-    const QList<QLineEdit*> fields = Entries();
-    for (int letter = 0; letter < fields.size(); ++letter)
-        entries.texts[static_cast<std::size_t>(letter)] = fields[letter]->text().toStdString();
+    for (const auto& [letter, field] : letterEntries())
+        entries[letter] = field->text().toStdString();
 
     const calc::CalculationOutcome outcome = calc::CalculatePrices(entries);
     const std::array<std::pair<const std::optional<std::string>*, QLineEdit*>, 3> results = {{
