@@ -5,6 +5,7 @@
 #include "Exceptions.h"
 #include "Formula.h"
 #include "LayoutFonts.h"
+#include "MenuBarStyle.h"
 #include "NumberFormatSettings.h"
 #include "about.h"
 #include "MessageDialogs.h"
@@ -65,8 +66,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), TComponent(nullptr), ui(s
 
 TForm1::~TForm1() = default;
 
-// Menu items name their picture in ImageList1 by index. The menu bar's own
-// item stays a caption: Qt's menu bar would show the picture in its place.
+// Menu items name their picture in ImageList1 by index; the menu bar draws
+// its item's picture beside the caption.
 void TForm1::resolveMenuImages()
 {
     for (QAction* action : findChildren<QAction*>()) {
@@ -74,6 +75,14 @@ void TForm1::resolveMenuImages()
         if (index.isValid())
             action->setIcon(imageList1_->GetIcon(index.toInt()));
     }
+    for (QMenu* menu : ui->MainMenu1->findChildren<QMenu*>()) {
+        const QVariant index = menu->property("imageIndex");
+        if (index.isValid())
+            menu->setIcon(imageList1_->GetIcon(index.toInt()));
+    }
+    auto* style = new MenuBarPictureStyle;
+    style->setParent(ui->MainMenu1);
+    ui->MainMenu1->setStyle(style);
 }
 
 // Applies TrayIcon1's layout data: each property in its order while the
