@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Exceptions.h"
+#include "LayoutFonts.h"
 #include "MessageDialogs.h"
 #include "NumberFormatSettings.h"
 #include "TerminationSignals.h"
@@ -8,7 +9,6 @@
 #include <QDialog>
 #include <QCursor>
 #include <QFileInfo>
-#include <QFont>
 #include <QPixmap>
 #include <QWindowStateChangeEvent>
 
@@ -86,11 +86,7 @@ static void initialiseResources() { Q_INIT_RESOURCE(pricecalc); }
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     initialiseResources();
-    // The faces the layouts name are Windows fonts; the closest faces a Debian
-    // desktop has are a Song (Ming) face for 宋体 and a plain sans for MS Sans Serif.
-    QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("AR PL UMing CN"), QStringLiteral("SimSun")});
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
+    InstallLayoutFonts();
     title_ = ApplicationTitleFromPath(argc > 0 ? QString::fromLocal8Bit(argv[0]) : applicationFilePath());
     // The resource name carries no suffix: naming the format spares QIcon a
     // look-up in the system's MIME database.

@@ -1,5 +1,6 @@
 #include "Formula.h"
 
+#include "LayoutFonts.h"
 #include "ui_Formula.h"
 
 TFormulafrm* Formulafrm = nullptr;
@@ -8,6 +9,7 @@ TFormulafrm::TFormulafrm(QWidget* parent) : TInfoDialog(parent), ui(std::make_un
 {
     auto* body = new QWidget;
     ui->setupUi(body);
+    ApplyLayoutFonts(body);
     adoptBody(body);
 }
 

@@ -13,10 +13,8 @@ public:
     explicit TFormulafrm(QWidget* parent = nullptr);
     ~TFormulafrm() override;
 
-    Ui::TFormulafrm* form() const { return ui.get(); }
-
-private:
-    std::unique_ptr<Ui::TFormulafrm> ui;
+    // The dialog's own labels.
+    const std::unique_ptr<Ui::TFormulafrm> ui;
 };
 
 extern TFormulafrm* Formulafrm;

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "JpegImage.h"
+#include "LayoutFonts.h"
 #include "SystemColours.h"
 #include "ui_InfoDialog.h"
 
@@ -35,12 +36,13 @@ QPixmap bannerPicture()
 } // namespace
 
 TInfoDialog::TInfoDialog(QWidget* parent)
-    : QDialog(parent, kDialogFlags), common_(std::make_unique<Ui::TInfoDialog>())
+    : QDialog(parent, kDialogFlags), sharedUi(std::make_unique<Ui::TInfoDialog>())
 {
-    common_->setupUi(this);
+    sharedUi->setupUi(this);
+    ApplyLayoutFonts(this);
     setFixedSize(269, 223);
-    common_->Image1->setPixmap(bannerPicture());
-    connect(common_->BitBtn1, &QPushButton::clicked, this, &TInfoDialog::BitBtn1Click);
+    sharedUi->Image1->setPixmap(bannerPicture());
+    connect(sharedUi->BitBtn1, &QPushButton::clicked, this, &TInfoDialog::BitBtn1Click);
 }
 
 TInfoDialog::~TInfoDialog() = default;

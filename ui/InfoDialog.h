@@ -15,7 +15,8 @@ class TInfoDialog : public QDialog {
 public:
     ~TInfoDialog() override;
 
-    Ui::TInfoDialog* common() const { return common_.get(); }
+    // The shared layout's Designer form; each dialog's own labels are its `ui`.
+    const std::unique_ptr<Ui::TInfoDialog> sharedUi;
 
 public slots:
     void BitBtn1Click();
@@ -30,6 +31,5 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    std::unique_ptr<Ui::TInfoDialog> common_;
     bool placed_ = false;
 };

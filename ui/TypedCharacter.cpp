@@ -2,7 +2,17 @@
 
 #include <QKeyEvent>
 
-std::optional<QChar> typedCharacter(const QKeyEvent& event)
+namespace {
+
+bool isKeypadDecimalKey(const QKeyEvent& event)
+{
+    return event.modifiers().testFlag(Qt::KeypadModifier)
+           && (event.key() == Qt::Key_Period || event.key() == Qt::Key_Comma);
+}
+
+} // namespace
+
+std::optional<QChar> typedCharacter(const QKeyEvent& event, char decimalSeparator)
 {
     const int key = event.key();
     const Qt::KeyboardModifiers modifiers = event.modifiers();
@@ -22,10 +32,19 @@ std::optional<QChar> typedCharacter(const QKeyEvent& event)
     default:
         break;
     }
+    if (isKeypadDecimalKey(event) && !control)
+        return QChar::fromLatin1(decimalSeparator != '\0' ? decimalSeparator : '.');
     if (control && key >= Qt::Key_A && key <= Qt::Key_Z)
         return QChar(key - Qt::Key_A + 1);
     const QString text = event.text();
     if (text.isEmpty() || (text.at(0).unicode() < 32 && !control) || text.at(0).unicode() == 127)
         return std::nullopt;
     return text.at(0);
+}
+
+bool passesKeyFilter(QChar typed, char decimalSeparator)
+{
+    const char16_t c = typed.unicode();
+    return c == 8 || c == u'.' || (decimalSeparator != '\0' && c == char16_t(static_cast<unsigned char>(decimalSeparator)))
+           || (c >= u'0' && c <= u'9');
 }

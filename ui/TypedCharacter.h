@@ -12,6 +12,13 @@ class QKeyEvent;
 //   Backspace 8, Enter 13, Esc 27, Ctrl+Backspace 127;
 //   Ctrl+letter the control character of the letter (Ctrl+A 1 ... Ctrl+Z 26),
 //     so the clipboard shortcuts Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z arrive as 3, 22, 24, 26;
+//   the keypad's decimal key the decimal separator (or "." where the
+//     separator is empty), whatever the keyboard layout prints on it;
 //   Alt+key the character it types (Windows sends it as a system character);
 //   any other key the text it produces.
-std::optional<QChar> typedCharacter(const QKeyEvent& event);
+std::optional<QChar> typedCharacter(const QKeyEvent& event, char decimalSeparator);
+
+// The entries' key filter: backspace, the full stop, the decimal separator
+// and the ASCII digits 0 to 9 pass; full-width digits from an input method do
+// not, since the conversion refuses them.
+bool passesKeyFilter(QChar typed, char decimalSeparator);

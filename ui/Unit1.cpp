@@ -5,6 +5,9 @@
 #include "EntryLength.h"
 #include "Exceptions.h"
 #include "Formula.h"
+#include "LayoutFonts.h"
+#include "MenuBarStyle.h"
+#include "NumberFormatSettings.h"
 #include "about.h"
 #include "MessageDialogs.h"
 #include "SystemColours.h"
@@ -29,8 +32,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-bool passesKeyFilter(QChar key) { return key == QChar(8) || key == QLatin1Char('.') || key.isDigit(); }
-
 // Single border, system menu and minimise box only. Given to the constructor:
 // changing the flags after the layout is built re-parents the window and
 // polishes every control a second time.
@@ -44,6 +45,7 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent, kWindowFlags), TComponent(nullptr), ui(std::make_unique<Ui::TForm1>())
 {
     ui->setupUi(this);
+    ApplyLayoutFonts(this);
     applySystemColours(this);
     // The layout's client area is 275 x 346 below the menu bar.
     setFixedSize(275, ui->MainMenu1->sizeHint().height() + 346);
@@ -62,7 +64,7 @@ TForm1::TForm1(QWidget* parent)
     resolveMenuImages();
     loadTrayIcon();
 
-    for (QLineEdit* entry : Entries()) {
+    for (const auto& [letter, entry] : letterEntries()) {
         entry->installEventFilter(this);
         ReportCutInput(entry);
     }
@@ -77,8 +79,8 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-// Menu items name their picture in ImageList1 by index. The menu bar's own
-// item stays a caption: Qt's menu bar would show the picture in its place.
+// Menu items name their picture in ImageList1 by index; the menu bar draws
+// its item's picture beside the caption.
 void TForm1::resolveMenuImages()
 {
     for (QAction* action : findChildren<QAction*>()) {
@@ -86,6 +88,14 @@ void TForm1::resolveMenuImages()
         if (index.isValid())
             action->setIcon(imageList1_->GetIcon(index.toInt()));
     }
+    for (QMenu* menu : ui->MainMenu1->findChildren<QMenu*>()) {
+        const QVariant index = menu->property("imageIndex");
+        if (index.isValid())
+            menu->setIcon(imageList1_->GetIcon(index.toInt()));
+    }
+    auto* style = new MenuBarPictureStyle;
+    style->setParent(ui->MainMenu1);
+    ui->MainMenu1->setStyle(style);
 }
 
 // Applies TrayIcon1's layout data: each property in its order while the
@@ -146,10 +156,21 @@ void TForm1::loadTrayIcon()
     tray.Loaded();
 }
 
-QList<QLineEdit*> TForm1::Entries() const
+std::array<std::pair<calc::Letter, QLineEdit*>, calc::kLetterCount> TForm1::letterEntries() const
 {
-    return {ui->Edit4, ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8, ui->Edit14,
-            ui->Edit9, ui->Edit10, ui->Edit11, ui->Edit12, ui->Edit13, ui->Edit15};
+    using calc::Letter;
+    return {{{Letter::A, ui->Edit4},
+             {Letter::B, ui->Edit5},
+             {Letter::C, ui->Edit6},
+             {Letter::D, ui->Edit7},
+             {Letter::E, ui->Edit8},
+             {Letter::F, ui->Edit14},
+             {Letter::G, ui->Edit9},
+             {Letter::H, ui->Edit10},
+             {Letter::I, ui->Edit11},
+             {Letter::J, ui->Edit12},
+             {Letter::K, ui->Edit13},
+             {Letter::L, ui->Edit15}}};
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -174,7 +195,8 @@ void TForm1::FormShow()
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
-        const std::optional<QChar> typed = typedCharacter(*static_cast<QKeyEvent*>(event));
+        const std::optional<QChar> typed =
+            typedCharacter(*static_cast<QKeyEvent*>(event), calc::numberFormatSettings().decimalSeparator);
         if (typed) {
             QChar key = *typed;
             Edit4KeyPress(watched, key);
@@ -202,16 +224,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::Edit4KeyPress(QObject*, QChar& key)
 {
-    if (!passesKeyFilter(key))
+    if (!passesKeyFilter(key, calc::numberFormatSettings().decimalSeparator))
         key = QChar(0);
 }
 
 void TForm1::Button17Click()
 {
     calc::EntrySet entries;
-    const QList<QLineEdit*> fields = Entries();
-    for (int letter = 0; letter < fields.size(); ++letter)
-        entries.texts[static_cast<std::size_t>(letter)] = fields[letter]->text().toStdString();
+    for (const auto& [letter, field] : letterEntries())
+        entries[letter] = field->text().toStdString();
 
     const calc::CalculationOutcome outcome = calc::CalculatePrices(entries, calc::numberFormatSettings());
     const std::array<std::pair<const std::optional<std::string>*, QLineEdit*>, 3> results = {{

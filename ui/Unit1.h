@@ -2,10 +2,13 @@
 // The calculator window: twelve entries, three results, OK and CE, the main
 // menu and the tray icon's popup menu.
 #include "Component.h"
+#include "PriceFormulas.h"
 
 #include <QMainWindow>
 
+#include <array>
 #include <memory>
+#include <utility>
 
 class QDialog;
 class QKeyEvent;
@@ -25,19 +28,18 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    Ui::TForm1* form() const { return ui.get(); }
+    // The Designer form, set up once; tests reach the controls through it.
+    const std::unique_ptr<Ui::TForm1> ui;
     TPopupMenu* PopupMenu1() const { return popupMenu1_; }
     TImageList* ImageList1() const { return imageList1_; }
     TImageList* ImageList2() const { return imageList2_; }
     TTrayIcon* TrayIcon1() const { return trayIcon1_; }
 
-    // The twelve entries in letter order A to L.
-    QList<QLineEdit*> Entries() const;
-
 public slots:
     void FormShow();
     // The key filter of all twelve entries: the typed character passes when
-    // it is a digit, a full stop or backspace; any other becomes '\0' and is discarded.
+    // it is a digit 0 to 9, a full stop, the decimal separator or backspace;
+    // any other becomes '\0' and is discarded.
     void Edit4KeyPress(QObject* sender, QChar& key);
     void Button17Click();
     void Button18Click();
@@ -53,11 +55,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Which entry field holds which letter.
+    std::array<std::pair<calc::Letter, QLineEdit*>, calc::kLetterCount> letterEntries() const;
     void resolveMenuImages();
     void loadTrayIcon();
     void showDialog(QDialog* dialog);
 
-    std::unique_ptr<Ui::TForm1> ui;
     // Components owned by the window, in the order they are declared.
     TImageList* imageList1_ = nullptr;
     TTrayIcon* trayIcon1_ = nullptr;

@@ -13,10 +13,8 @@ public:
     explicit Taboutfrm(QWidget* parent = nullptr);
     ~Taboutfrm() override;
 
-    Ui::Taboutfrm* form() const { return ui.get(); }
-
-private:
-    std::unique_ptr<Ui::Taboutfrm> ui;
+    // The dialog's own labels.
+    const std::unique_ptr<Ui::Taboutfrm> ui;
 };
 
 extern Taboutfrm* aboutfrm;

@@ -1,5 +1,6 @@
 // The calculator window on Qt's offscreen platform.
 #include "Application.h"
+#include "CalculationRequest.h"
 #include "Exceptions.h"
 #include "MessageRecorder.h"
 #include "NumberFormatSettings.h"
@@ -19,32 +20,55 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <array>
 #include <memory>
 
 namespace {
 
-struct Entries {
-    const char* a = "100";
-    const char* b = "17";
-    const char* c = "17";
-    const char* d = "10";
-    const char* e = "100";
-    const char* f = "10";
-    const char* g = "500";
-    const char* h = "8.27";
-    const char* i = "300";
-    const char* j = "8";
-    const char* k = "10";
-    const char* l = "3";
-};
+// The entry fields as a screen reader finds them: by their accessible
+// names, in letter order A to L.
+const std::array<const char*, calc::kLetterCount> kEntryNames = {
+    "含税单价(A)", "退税率(B)", "增值税率(C)", "每箱数量(D)", "箱数(E)", "利润率(F)",
+    "国内运杂费和(G)", "汇率(H)", "国外运杂费和(I)", "保险费率(J)", "保险加成率(K)", "佣金率(L)"};
 
-void fill(TForm1& window, const Entries& values)
+using EntryTexts = std::array<const char*, calc::kLetterCount>;
+
+// A 100, B 17, C 17, D 10, E 100, F 10, G 500, H 8.27, I 300, J 8, K 10, L 3.
+const EntryTexts kWorkedExample = {"100", "17", "17", "10", "100", "10", "500", "8.27", "300", "8", "10", "3"};
+
+// Twelve different values, so that entries matched to the wrong letters
+// change a result (D and E aside: they enter the formulas only as D × E).
+const EntryTexts kAllDifferent = {"128", "13", "9", "24", "60", "15", "750", "6.35", "420", "4", "11", "2"};
+
+QLineEdit* entryNamed(const QWidget& window, const char* name)
 {
-    const char* texts[] = {values.a, values.b, values.c, values.d, values.e, values.f,
-                           values.g, values.h, values.i, values.j, values.k, values.l};
-    const QList<QLineEdit*> entries = window.Entries();
-    for (int i = 0; i < entries.size(); ++i)
-        entries[i]->setText(QString::fromUtf8(texts[i]));
+    const QString wanted = QString::fromUtf8(name);
+    for (QLineEdit* field : window.findChildren<QLineEdit*>())
+        if (field->accessibleName() == wanted)
+            return field;
+    qFatal("no entry named %s", name);
+}
+
+void fill(const QWidget& window, const EntryTexts& texts)
+{
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        entryNamed(window, kEntryNames[i])->setText(QString::fromUtf8(texts[i]));
+}
+
+calc::EntrySet entrySet(const EntryTexts& texts)
+{
+    calc::EntrySet entries;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        entries.texts[i] = texts[i];
+    return entries;
+}
+
+QStringList resultTexts(const calc::CalculationOutcome& outcome)
+{
+    QStringList texts;
+    for (const auto* result : {&outcome.results.fob, &outcome.results.cfr, &outcome.results.cfi})
+        texts << (result->has_value() ? QString::fromStdString(**result) : QString());
+    return texts;
 }
 
 // A receiver whose event handler fails, as a handler that raises does.
@@ -72,7 +96,7 @@ private:
     void showWindow()
     {
         window = std::make_unique<TForm1>();
-        ui = window->form();
+        ui = window->ui.get();
         window->show();
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -114,8 +138,8 @@ private slots:
         QVERIFY(ui->Button17->font().bold());
         QVERIFY(!ui->Button17->isDefault() && !ui->Button17->autoDefault());
         QVERIFY(ui->Edit1->isReadOnly() && ui->Edit1->focusPolicy() != Qt::NoFocus);
-        for (QLineEdit* entry : window->Entries()) // the customary single-line limit
-            QCOMPARE(entry->maxLength(), 32767);
+        for (const char* name : kEntryNames) // the customary single-line limit
+            QCOMPARE(entryNamed(*window, name)->maxLength(), 32767);
     }
 
     void tabOrderIsTheDesignedOneNotTheVisualOne()
@@ -202,7 +226,7 @@ private slots:
     void okComputesTheWorkedExample()
     {
         MessageRecorder recorder;
-        fill(*window, {});
+        fill(*window, kWorkedExample);
         ui->Button17->click();
         QCOMPARE(ui->Edit1->text(), QStringLiteral("11.42891101"));
         QCOMPARE(ui->Edit2->text(), QStringLiteral("12.08077834"));
@@ -211,10 +235,58 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), ui->Edit4); // OK leaves the focus where it was
     }
 
+    // The expected results come from the core on the texts by letter; the
+    // window matches them only if it hands each entry to its own letter.
+    void okHandsEachEntryToItsLetter()
+    {
+        const QStringList expected = resultTexts(calc::CalculatePrices(entrySet(kAllDifferent)));
+        QVERIFY(!expected.contains(QString()));
+        // The row tells every pair of letters apart, D and E aside.
+        for (std::size_t x = 0; x < calc::kLetterCount; ++x)
+            for (std::size_t y = x + 1; y < calc::kLetterCount; ++y) {
+                EntryTexts swapped = kAllDifferent;
+                std::swap(swapped[x], swapped[y]);
+                const bool onlyTheProduct = x == std::size_t(calc::Letter::D) && y == std::size_t(calc::Letter::E);
+                const bool changed = resultTexts(calc::CalculatePrices(entrySet(swapped))) != expected;
+                QVERIFY2(changed != onlyTheProduct, qPrintable(QStringLiteral("swap %1 %2").arg(x).arg(y)));
+            }
+        MessageRecorder recorder;
+        fill(*window, kAllDifferent);
+        ui->Button17->click();
+        QCOMPARE((QStringList{ui->Edit1->text(), ui->Edit2->text(), ui->Edit3->text()}), expected);
+        QVERIFY(recorder.messages.empty());
+    }
+
+    // The entries are converted in letter order and the first unreadable one
+    // is quoted: from letter X on every entry holds its own bad text, so the
+    // message names X's entry. This tells D and E apart too.
+    void okQuotesTheFirstUnreadableEntryInLetterOrder_data()
+    {
+        QTest::addColumn<int>("first");
+        for (int letter = 0; letter < int(calc::kLetterCount); ++letter)
+            QTest::newRow(kEntryNames[std::size_t(letter)]) << letter;
+    }
+
+    void okQuotesTheFirstUnreadableEntryInLetterOrder()
+    {
+        QFETCH(int, first);
+        const std::array<const char*, calc::kLetterCount> bad = {"a?", "b?", "c?", "d?", "e?", "f?",
+                                                                 "g?", "h?", "i?", "j?", "k?", "l?"};
+        EntryTexts texts = kAllDifferent;
+        for (std::size_t letter = std::size_t(first); letter < calc::kLetterCount; ++letter)
+            texts[letter] = bad[letter];
+        MessageRecorder recorder;
+        fill(*window, texts);
+        ui->Button17->click();
+        QCOMPARE(recorder.messages.size(), size_t(1));
+        QCOMPARE(recorder.messages[0].text,
+                 QStringLiteral("'%1' is not a valid floating point value.").arg(QString::fromUtf8(bad[std::size_t(first)])));
+    }
+
     void okWithAnEmptyEntryShowsTheMissingValueMessage()
     {
         MessageRecorder recorder;
-        fill(*window, {});
+        fill(*window, kWorkedExample);
         QTest::mouseClick(ui->Button17, Qt::LeftButton);
         ui->Edit7->clear();
         ui->Edit4->setText(QStringLiteral("abc"));
@@ -230,7 +302,7 @@ private slots:
     void okWithABadTextShowsTheErrorBox()
     {
         MessageRecorder recorder;
-        fill(*window, {});
+        fill(*window, kWorkedExample);
         ui->Edit5->setText(QStringLiteral("abc"));
         ui->Edit6->setText(QStringLiteral("x"));
         ui->Edit1->setText(QStringLiteral("earlier"));
@@ -250,9 +322,9 @@ private slots:
         recorder.onMessage = [&](const MessageRequest&) {
             shownWhileMessage = {ui->Edit1->text(), ui->Edit2->text(), ui->Edit3->text()};
         };
-        Entries values;
-        values.k = "0";
-        values.j = "1000";
+        EntryTexts values = kWorkedExample;
+        values[static_cast<std::size_t>(calc::Letter::K)] = "0";
+        values[static_cast<std::size_t>(calc::Letter::J)] = "1000";
         fill(*window, values);
         ui->Edit3->setText(QStringLiteral("previous CFI"));
         QTest::mouseClick(ui->Button17, Qt::LeftButton);
@@ -265,7 +337,7 @@ private slots:
 
     void ceClearsResultsAndNineEntriesButKeepsBCAndK()
     {
-        fill(*window, {});
+        fill(*window, kWorkedExample);
         ui->Edit5->setText(QStringLiteral("13"));
         MessageRecorder recorder;
         QTest::mouseClick(ui->Button17, Qt::LeftButton);
@@ -307,8 +379,11 @@ private slots:
         if (main == nullptr)
             QSKIP("the application already has its main window");
         main->show();
-        QTimer::singleShot(0, main->form()->X1, &QAction::trigger);
-        QTimer::singleShot(5000, application, [] { QCoreApplication::exit(99); });
+        QTimer::singleShot(0, main->ui->X1, &QAction::trigger);
+        QTimer watchdog; // ends a loop that the exit did not end; stopped with this test
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, application, [] { QCoreApplication::exit(99); });
+        watchdog.start(5000);
         QCOMPARE(application->exec(), 0);
         QVERIFY(!main->isVisible());
     }
@@ -365,15 +440,15 @@ private slots:
         main->showNormal();
         QApplication::setActiveWindow(main);
         QVERIFY(QTest::qWaitForWindowActive(main));
-        main->form()->Edit7->setFocus();
-        main->form()->Edit7->setText(QStringLiteral("10"));
+        main->ui->Edit7->setFocus();
+        main->ui->Edit7->setText(QStringLiteral("10"));
         main->showMinimized();
         QTRY_VERIFY(!main->isVisible());
-        main->form()->Edit4->setFocus(); // moved while hidden: the restore brings back the earlier one
+        main->ui->Edit4->setFocus(); // moved while hidden: the restore brings back the earlier one
         main->TrayIcon1()->Handle()->Perform(1025, 0, 514); // left button released over the icon
         QVERIFY(main->isVisible() && !main->isMinimized());
-        QTRY_COMPARE(main->focusWidget(), main->form()->Edit7); // the focus is back where it was
-        QCOMPARE(main->form()->Edit7->text(), QStringLiteral("10"));
+        QTRY_COMPARE(main->focusWidget(), main->ui->Edit7); // the focus is back where it was
+        QCOMPARE(main->ui->Edit7->text(), QStringLiteral("10"));
     }
 
     void withoutANotificationAreaTheWindowStaysOnTheTaskBar()

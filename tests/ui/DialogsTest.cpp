@@ -36,17 +36,20 @@ private:
             }
         });
         poll.start();
-        QTimer::singleShot(5000, [] {
+        QTimer watchdog; // never hang the suite; gone when this showing is over
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
             if (QWidget* modal = QApplication::activeModalWidget())
-                modal->close(); // never hang the suite
+                modal->close();
         });
+        watchdog.start(5000);
         trigger();
         return seen;
     }
 
     static void pressEnter(QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); }
 
-    Ui::TForm1* ui() const { return Form1->form(); }
+    Ui::TForm1* ui() const { return Form1->ui.get(); }
 
 private slots:
     void initTestCase()
@@ -73,11 +76,11 @@ private slots:
         QVERIFY(calculatorBlocked);
         QVERIFY(!Formulafrm->isVisible());
         QCOMPARE(Formulafrm->windowTitle(), QStringLiteral("公式"));
-        QCOMPARE(Formulafrm->form()->Label3->text(), QStringLiteral("(A*(1-(B/(1+C)))*E*D*(F+1)+G)/(H*D*E)"));
-        QCOMPARE(Formulafrm->form()->Label1->text(),
+        QCOMPARE(Formulafrm->ui->Label3->text(), QStringLiteral("(A*(1-(B/(1+C)))*E*D*(F+1)+G)/(H*D*E)"));
+        QCOMPARE(Formulafrm->ui->Label1->text(),
                  QStringLiteral("(1+L)*((A*(1-(B/(1+C)))*E*D*(F+1)+G)/H+I)/(D*E)"));
-        QCOMPARE(Formulafrm->form()->Label1->font().pixelSize(), 10);
-        QCOMPARE(Formulafrm->form()->Label6->text(), QStringLiteral("CFR价格/(1-J*(1+K))"));
+        QCOMPARE(Formulafrm->ui->Label1->font().pixelSize(), 10);
+        QCOMPARE(Formulafrm->ui->Label6->text(), QStringLiteral("CFR价格/(1-J*(1+K))"));
         QCOMPARE(ui()->Edit4->text(), QStringLiteral("100"));
         QCOMPARE(ui()->Edit10->text(), QStringLiteral("8.27"));
         QCOMPARE(ui()->Edit5->text(), QStringLiteral("17"));
@@ -90,10 +93,10 @@ private slots:
         QCOMPARE(fromMainMenu, static_cast<QWidget*>(aboutfrm));
         QCOMPARE(fromTrayMenu, static_cast<QWidget*>(aboutfrm));
         QCOMPARE(aboutfrm->windowTitle(), QStringLiteral("关于"));
-        QCOMPARE(aboutfrm->form()->Label2->text(), QStringLiteral("版本号：V1.0"));
-        QCOMPARE(aboutfrm->form()->Label3->text(), QStringLiteral("适用OS：Win98、Win2000、WinXP"));
-        QVERIFY(aboutfrm->form()->Label5->text().startsWith(QStringLiteral("E-Mail：")));
-        QVERIFY(aboutfrm->form()->Label1->text().startsWith(QStringLiteral("Website：")));
+        QCOMPARE(aboutfrm->ui->Label2->text(), QStringLiteral("版本号：V1.0"));
+        QCOMPARE(aboutfrm->ui->Label3->text(), QStringLiteral("适用OS：Win98、Win2000、WinXP"));
+        QVERIFY(aboutfrm->ui->Label5->text().startsWith(QStringLiteral("E-Mail：")));
+        QVERIFY(aboutfrm->ui->Label1->text().startsWith(QStringLiteral("Website：")));
     }
 
     void sharedLayoutAndBanner()
@@ -102,7 +105,7 @@ private slots:
             QCOMPARE(dialog->size(), QSize(269, 223));
             QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
             QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-            const Ui::TInfoDialog* common = dialog->common();
+            const Ui::TInfoDialog* common = dialog->sharedUi.get();
             QCOMPARE(common->Panel1->geometry(), QRect(0, 0, 269, 65));
             QCOMPARE(common->Image1->geometry(), QRect(1, 1, 267, 63));
             QCOMPARE(common->Image1->pixmap().size(), QSize(248, 77));
@@ -122,7 +125,7 @@ private slots:
         runModal([this] { ui()->N1->trigger(); }, [&](QWidget* dialog) {
             QTest::keyClick(dialog, Qt::Key_Escape);
             stillShownAfterEscape = dialog->isVisible();
-            QTest::mouseClick(Formulafrm->common()->BitBtn1, Qt::LeftButton);
+            QTest::mouseClick(Formulafrm->sharedUi->BitBtn1, Qt::LeftButton);
         });
         QVERIFY(stillShownAfterEscape);
         QVERIFY(!Formulafrm->isVisible());

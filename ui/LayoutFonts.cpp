@@ -1,0 +1,86 @@
+#include "LayoutFonts.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <array>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* kPropertyName = "layoutFont";
+
+// Every font lists the Song face after its own, so Chinese text never falls
+// back to fontconfig's choice (a heavy sans here).
+//
+// Song face: WenQuanYi Bitmap Song (xfonts-wqy) has hand-drawn 12 px bitmaps,
+// as 宋体 has, and draws every stroke in full black. Compared at 12 px with the
+// outline Song faces Debian has, AR PL SungtiL GB, AR PL UMing and Noto Serif
+// CJK SC, whose antialiased strokes come out grey (9 %, 10 % and 21 % of their
+// ink pixels dark, against 100 %), it is the only one that reads crisply.
+//
+// Window font: Nimbus Sans (fonts-urw-base35) at 9 px has a line of 13 px
+// (ascent 10, descent 3) and draws "%" 8 px wide, as MS Sans Serif's smallest
+// size does. DejaVu Sans and Liberation Sans reach a 13 px line only at sizes
+// whose "%" is 9 to 10 px wide and would be clipped by its 8 px label.
+//
+// 宋体 below 12 px (only the Formula dialog's long formula, which is ASCII)
+// takes Nimbus Sans: the bitmap face has no smaller size, and its 12 px
+// glyphs would overrun the label.
+struct LayoutFontRow {
+    const char* name;
+    const char* face;
+    int pixelSize;
+    QFont::Weight weight;
+};
+
+constexpr std::array<LayoutFontRow, 4> kLayoutFonts = {{
+    {"MS Sans Serif 13px", "Nimbus Sans", 9, QFont::Normal},
+    {"MS Sans Serif 19px bold", "Nimbus Sans", 19, QFont::Bold},
+    {"宋体 12px", kSongFace, 12, QFont::Normal},
+    {"宋体 10px", "Nimbus Sans", 10, QFont::Normal},
+}};
+
+QFont fontOf(const LayoutFontRow& row)
+{
+    QFont font;
+    font.setFamilies({QString::fromUtf8(row.face), QString::fromUtf8(kSongFace)});
+    font.setPixelSize(row.pixelSize);
+    font.setWeight(row.weight);
+    return font;
+}
+
+const std::array<QFont, kLayoutFonts.size()>& resolvedFonts()
+{
+    static const std::array<QFont, kLayoutFonts.size()> fonts = [] {
+        std::array<QFont, kLayoutFonts.size()> built;
+        for (std::size_t i = 0; i < kLayoutFonts.size(); ++i)
+            built[i] = fontOf(kLayoutFonts[i]);
+        return built;
+    }();
+    return fonts;
+}
+
+} // namespace
+
+const QFont& LayoutFont(const QString& name)
+{
+    for (std::size_t i = 0; i < kLayoutFonts.size(); ++i)
+        if (name == QString::fromUtf8(kLayoutFonts[i].name))
+            return resolvedFonts()[i];
+    throw std::invalid_argument("unknown layout font: " + name.toStdString());
+}
+
+void InstallLayoutFonts() { QApplication::setFont(LayoutFont(QStringLiteral("MS Sans Serif 13px"))); }
+
+void ApplyLayoutFonts(QWidget* root)
+{
+    const auto apply = [](QWidget* widget) {
+        const QVariant name = widget->property(kPropertyName);
+        if (name.isValid())
+            widget->setFont(LayoutFont(name.toString()));
+    };
+    apply(root);
+    for (QWidget* child : root->findChildren<QWidget*>())
+        apply(child);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The faces the layouts name, "MS Sans Serif" and "宋体", are Windows fonts.
+// Each font the layouts use is mapped once, here, to a Debian face and a
+// pixel size that keep the metrics the layout was drawn for.
+#include <QFont>
+#include <QString>
+
+class QWidget;
+
+// The one face all Chinese text is drawn in, whatever font a control has.
+inline constexpr const char* kSongFace = "WenQuanYi Bitmap Song";
+
+// The font a layout names, e.g. "宋体 12px" or "MS Sans Serif 19px bold";
+// an unknown name is a fault in our own layouts and throws.
+const QFont& LayoutFont(const QString& name);
+
+// The window font ("MS Sans Serif" at a text height of 13 px) becomes the
+// application's default, so menus, tooltips and message boxes have it too.
+void InstallLayoutFonts();
+
+// Gives every widget under root (root included) that names a font in its
+// "layoutFont" property that font.
+void ApplyLayoutFonts(QWidget* root);
