@@ -63,8 +63,7 @@ def with_tray(program, artifacts):
 
         check(window in desktop.client_list(), "the window is in the window manager's client list")
         desktop.xdotool("windowminimize", "--sync", window)
-        wait_for(lambda: window not in desktop.client_list(), 5, "the window to leave the client list")
-        check(True, "minimising removes the window from _NET_CLIENT_LIST")
+        wait_for(lambda: window not in desktop.client_list(), 5, "minimising to remove the window from _NET_CLIENT_LIST")
 
         x, y, w, h = icon
         desktop.click(x + w // 2, y + h // 2, button=1)
@@ -85,7 +84,6 @@ def with_tray(program, artifacts):
         desktop.click(*a11y.centre(items[1]))
         check(process.wait(10) == 0, "退出 ends pricecalc with exit code 0")
         wait_for(lambda: tray_icon(desktop) is None, 5, "the icon to leave the tray")
-        check(True, "the icon leaves the tray")
 
 
 def without_tray(program, artifacts):
