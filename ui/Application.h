@@ -94,6 +94,8 @@ protected:
 
 private:
     void adoptForm(QWidget* form);
+    bool mayBeMinimizedUnseen() const;
+    void bringModalDialogBack();
 
     QString title_;
     QIcon icon_;
