@@ -1,7 +1,8 @@
 #pragma once
 // A small component base: an owner that destroys what it owns, a name, the
 // loading state that layout data sets, Loaded once the data is applied, and
-// removal notices to the components of the same owner.
+// removal notices to the components of the same owner. There is no form
+// designer, so no component ever runs in a designing state.
 #include <QString>
 
 #include <cstdint>
@@ -11,7 +12,6 @@ enum TOperation { opInsert, opRemove };
 
 enum TComponentStateFlag : std::uint8_t {
     csLoading = 1 << 0,
-    csDesigning = 1 << 1,
 };
 
 class TComponent {

@@ -14,9 +14,12 @@ public:
     using Procedure = std::function<void(TMessage&)>;
 
     explicit TMessageWindow(Procedure procedure);
+    ~TMessageWindow() override;
 
     // Delivers one message; gives the result the procedure left.
     qintptr Perform(unsigned message, quintptr wParam, qintptr lParam);
+    // Delivers a message to every message window that exists.
+    static void Broadcast(unsigned message);
 
 private:
     Procedure procedure_;

@@ -2,10 +2,12 @@
 // The notification area as the tray icon uses it: add, modify and delete
 // requests that carry the icon's whole record and answer done or refused.
 #include <QIcon>
+#include <QPointer>
 
 #include <array>
 #include <cstdint>
 
+class QMenu;
 class TMessageWindow;
 
 inline constexpr std::uint32_t NIM_ADD = 0;
@@ -19,7 +21,9 @@ inline constexpr std::uint32_t NIF_TIP = 4;
 inline constexpr std::size_t kTipBytes = 64;
 
 // The icon's record: the pair of hWnd and uID identifies the icon; szTip holds
-// the tip in code page 936, at most 63 bytes and a zero byte.
+// the tip in code page 936, at most 63 bytes and a zero byte. contextMenu is
+// for hosts that draw an item's menu themselves on a right click and report
+// no click to the program: the menu they show, or none.
 struct TNotifyIconData {
     std::uint32_t cbSize = 0;
     TMessageWindow* hWnd = nullptr;
@@ -28,6 +32,7 @@ struct TNotifyIconData {
     std::uint32_t uCallbackMessage = 0;
     QIcon hIcon;
     std::array<char, kTipBytes> szTip{};
+    QPointer<QMenu> contextMenu;
 };
 
 class TNotificationArea {

@@ -3,33 +3,54 @@
 #include "CodePage936.h"
 #include "MessageWindow.h"
 #include "WindowMessages.h"
+#include "XEmbedTrayWatcher.h"
 
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QMenu>
 #include <QSystemTrayIcon>
+#include <QWidget>
 
 #include <cstring>
 #include <vector>
 
 namespace {
 
-void apply(QSystemTrayIcon& icon, const TNotifyIconData& data)
+const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+
+// A StatusNotifier watcher on the session bus that has a host to show items.
+bool statusNotifierHostPresent()
 {
-    if (data.uFlags & NIF_ICON)
-        icon.setIcon(data.hIcon);
-    const std::size_t tipLength = strnlen(data.szTip.data(), data.szTip.size());
-    icon.setToolTip((data.uFlags & NIF_TIP)
-                        ? FromCodePage936(QByteArray(data.szTip.data(), static_cast<qsizetype>(tipLength)))
-                        : QString());
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(kWatcherService))
+        return false;
+    QDBusMessage get = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath,
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << kWatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusMessage reply = bus.call(get, QDBus::Block, 2000);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+           && reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
 }
 
-// Qt reports activations, not button steps: each becomes the mouse
-// messages a click of that kind sends.
+// Qt reports activations, not button steps: each becomes the mouse messages
+// that click sends. A quick second click comes as a double-click alone; the
+// release after it still counts, as the release after a double-click does.
+// On a StatusNotifier host only Trigger (Activate, a left click) and
+// MiddleClick (SecondaryActivate) arrive: the host opens the exported menu
+// itself on a right click and reports nothing.
 std::vector<qintptr> mouseMessagesFor(QSystemTrayIcon::ActivationReason reason)
 {
     switch (reason) {
     case QSystemTrayIcon::Trigger: return {WM_LBUTTONDOWN, WM_LBUTTONUP};
     case QSystemTrayIcon::Context: return {WM_RBUTTONDOWN, WM_RBUTTONUP};
     case QSystemTrayIcon::MiddleClick: return {WM_MBUTTONDOWN, WM_MBUTTONUP};
-    case QSystemTrayIcon::DoubleClick: return {WM_LBUTTONDBLCLK};
+    case QSystemTrayIcon::DoubleClick: return {WM_LBUTTONDBLCLK, WM_LBUTTONUP};
     default: return {};
     }
 }
@@ -42,8 +63,90 @@ TNotificationArea*& replacement()
 
 } // namespace
 
-TQtNotificationArea::TQtNotificationArea() = default;
+TQtNotificationArea::TQtNotificationArea()
+{
+    xembedWatcher_ = new TXEmbedTrayWatcher();
+    xembedWatcher_->setParent(this);
+    connect(xembedWatcher_, &TXEmbedTrayWatcher::Changed, this, &TQtNotificationArea::hostsChanged);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        auto* watcher = new QDBusServiceWatcher(kWatcherService, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &TQtNotificationArea::hostsChanged);
+        for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
+            bus.connect(kWatcherService, kWatcherPath, kWatcherService, QLatin1String(signal), this,
+                        SLOT(hostsChanged()));
+    }
+    available_ = available();
+}
+
 TQtNotificationArea::~TQtNotificationArea() = default;
+
+bool TQtNotificationArea::xembedTrayPresent() const { return xembedWatcher_->TrayPresent(); }
+
+bool TQtNotificationArea::available() const
+{
+    switch (protocol_) {
+    case Protocol::StatusNotifier: return statusNotifierHostPresent();
+    case Protocol::XEmbed: return xembedTrayPresent();
+    case Protocol::Undecided: break;
+    }
+    return statusNotifierHostPresent() || xembedTrayPresent();
+}
+
+// An area that went away took its icons with it; one that appears has none.
+void TQtNotificationArea::hostsChanged()
+{
+    const bool now = available();
+    if (now == available_)
+        return;
+    available_ = now;
+    if (!now) {
+        icons_.clear();
+        TMessageWindow::Broadcast(WM_TASKBARLOST);
+    } else {
+        TMessageWindow::Broadcast(WM_TASKBARCREATED);
+    }
+}
+
+void TQtNotificationArea::apply(QSystemTrayIcon& icon, const TNotifyIconData& data) const
+{
+    if (data.uFlags & NIF_ICON)
+        icon.setIcon(data.hIcon);
+    const std::size_t tipLength = strnlen(data.szTip.data(), data.szTip.size());
+    icon.setToolTip((data.uFlags & NIF_TIP)
+                        ? FromCodePage936(QByteArray(data.szTip.data(), static_cast<qsizetype>(tipLength)))
+                        : QString());
+    // An XEmbed icon is the program's own window: right clicks reach the
+    // component, which opens the menu at the cursor.
+    QMenu* menu = protocol_ == Protocol::XEmbed ? nullptr : data.contextMenu.data();
+    if (icon.contextMenu() != menu)
+        icon.setContextMenu(menu);
+}
+
+// A StatusNotifier item is a name on the session bus; an XEmbed icon is a
+// window of the program.
+TQtNotificationArea::Protocol TQtNotificationArea::protocolOfFirstIcon() const
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        const QString prefix = QStringLiteral("org.kde.StatusNotifierItem-%1-").arg(QCoreApplication::applicationPid());
+        for (const QString& name : bus.interface()->registeredServiceNames().value())
+            if (name.startsWith(prefix))
+                return Protocol::StatusNotifier;
+    }
+    return Protocol::XEmbed;
+}
+
+// Qt asks the tray for a 22 x 22 slot in device-independent pixels; scaled
+// up, that overflows a panel sized in device pixels and the icon is clipped.
+// Without the minimum the tray gives the window its own slot, and the icon
+// is painted to fill it.
+void TQtNotificationArea::fitXEmbedWindows() const
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("QSystemTrayIconSys"))
+            window->setMinimumSize(1, 1);
+}
 
 bool TQtNotificationArea::Shell_NotifyIcon(std::uint32_t request, const TNotifyIconData& data)
 {
@@ -51,9 +154,13 @@ bool TQtNotificationArea::Shell_NotifyIcon(std::uint32_t request, const TNotifyI
     const auto found = icons_.find(identity);
     switch (request) {
     case NIM_ADD: {
-        if (found != icons_.end() || !QSystemTrayIcon::isSystemTrayAvailable())
+        if (found != icons_.end() || !available())
             return false;
         auto icon = std::make_unique<QSystemTrayIcon>();
+        // Until Qt has picked its protocol, a host on the bus means Qt will
+        // take that one: the menu goes along before the item is announced.
+        if (protocol_ == Protocol::Undecided && statusNotifierHostPresent())
+            protocol_ = Protocol::StatusNotifier;
         apply(*icon, data);
         TMessageWindow* window = data.hWnd;
         const std::uintptr_t id = data.uID;
@@ -64,6 +171,15 @@ bool TQtNotificationArea::Shell_NotifyIcon(std::uint32_t request, const TNotifyI
                                  window->Perform(callback, id, mouseMessage);
                          });
         icon->show();
+        if (icons_.empty()) {
+            protocol_ = protocolOfFirstIcon();
+            apply(*icon, data);
+        }
+        if (protocol_ == Protocol::XEmbed)
+            fitXEmbedWindows();
+        available_ = available();
+        if (!available_)
+            return false;
         icons_.emplace(identity, std::move(icon));
         return true;
     }
@@ -83,10 +199,17 @@ bool TQtNotificationArea::Shell_NotifyIcon(std::uint32_t request, const TNotifyI
     }
 }
 
+// Made once the application object exists, and gone with it.
 TNotificationArea& ShellNotificationArea()
 {
-    static TQtNotificationArea shell;
-    return replacement() ? *replacement() : shell;
+    if (replacement())
+        return *replacement();
+    static QPointer<TQtNotificationArea> shell;
+    if (!shell) {
+        shell = new TQtNotificationArea();
+        shell->setParent(QCoreApplication::instance());
+    }
+    return *shell;
 }
 
 void SetShellNotificationArea(TNotificationArea* area) { replacement() = area; }

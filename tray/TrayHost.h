@@ -8,6 +8,7 @@
 #include <QPoint>
 
 inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWMINNOACTIVE = 7;
 inline constexpr int SW_RESTORE = 9;
 
 inline constexpr int VK_SHIFT = 16;

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -17,48 +18,66 @@ constexpr std::uint32_t kIconDataSize = 88;
 constexpr const char* kCreateError = "Cannot Create System Shell Notification Icon";
 constexpr const char* kRemoveError = "Cannot Remove System Shell Notification Icon";
 
+// What one mouse message of the notification area runs: the step, the
+// button it names (with its bit in the shift state), and the trigger that
+// fires after the step.
+enum class MouseStep : std::uint8_t { Move, Down, Up, UpWithClick, Double };
+
+struct CallbackRow {
+    qintptr message;
+    MouseStep step;
+    TMouseButton button;
+    TShiftState buttonBit;
+    TTrayIconMessage trigger;
+};
+
+// Quirks the tests pin down:
+// - movement is read and reported only while OnClick is assigned;
+// - Click runs, and so imClick triggers, only on a left release and only
+//   while OnClick is assigned;
+// - the middle button has no trigger of its own, yet its double-click runs
+//   DoubleClick and with it the imDoubleClick triggers.
+constexpr std::array<CallbackRow, 10> kCallbackTable{{
+    {WM_MOUSEMOVE, MouseStep::Move, mbLeft, 0, imNone},
+    {WM_LBUTTONDOWN, MouseStep::Down, mbLeft, ssLeft, imNone},
+    {WM_LBUTTONUP, MouseStep::UpWithClick, mbLeft, ssLeft, imLeftClickUp},
+    {WM_LBUTTONDBLCLK, MouseStep::Double, mbLeft, 0, imLeftDoubleClick},
+    {WM_RBUTTONDOWN, MouseStep::Down, mbRight, ssRight, imNone},
+    {WM_RBUTTONUP, MouseStep::Up, mbRight, ssRight, imRightClickUp},
+    {WM_RBUTTONDBLCLK, MouseStep::Double, mbRight, 0, imRightDoubleClick},
+    {WM_MBUTTONDOWN, MouseStep::Down, mbMiddle, ssMiddle, imNone},
+    {WM_MBUTTONUP, MouseStep::Up, mbMiddle, ssMiddle, imNone},
+    {WM_MBUTTONDBLCLK, MouseStep::Double, mbMiddle, 0, imNone},
+}};
+
 } // namespace
 
 TTrayIcon::TTrayIcon(TComponent* owner, TTrayHost& host, TNotificationArea& area)
-    : TComponent(owner), host_(host), area_(area)
+    : TComponent(owner), host_(host), area_(area), currentIcon_(host.ApplicationIcon()),
+      animateTimer_(std::make_unique<QTimer>())
 {
-    // 2.-3. The icon shown and the timer; the application's icon to begin with.
-    animateTimer_ = std::make_unique<QTimer>();
-    iconIndex_ = 0;
-    currentIcon_ = host_.ApplicationIcon();
-    // 4. Triggers, the animation step, the flags.
-    restoreOn_ = imDoubleClick;
+    // The timer keeps calling the step OnAnimate holds now; assigning
+    // OnAnimate later changes nothing.
     OnAnimate = [this](TComponent*) { NextIcon(); };
-    popupMenuOn_ = imNone;
-    visible_ = false;
-    hide_ = true;
-    // 5. The timer calls what OnAnimate holds now; later assignments change nothing.
-    timerEnabled_ = false;
     const TNotifyEvent animate = OnAnimate;
     timerHandler_ = [this, animate] { animate(this); };
     QObject::connect(animateTimer_.get(), &QTimer::timeout, [this] { timerHandler_(); });
-    timerInterval_ = 1000;
     applyTimer();
-    // 6. The record of every notification-area request.
-    if (!designing()) {
-        iconData_ = TNotifyIconData{};
-        iconData_.cbSize = kIconDataSize;
-        messageWindow_ = std::make_unique<TMessageWindow>([this](TMessage& message) { TrayWindowProc(message); });
-        iconData_.hWnd = messageWindow_.get();
-        iconData_.uID = reinterpret_cast<std::uintptr_t>(this);
-        iconData_.hIcon = currentIcon_;
-        iconData_.uFlags = NIF_MESSAGE | NIF_ICON;
-        iconData_.uCallbackMessage = kTrayCallbackMessage;
-        UpdateIcon();
-    }
+
+    // The record that goes whole with every notification-area request.
+    iconData_.cbSize = kIconDataSize;
+    messageWindow_ = std::make_unique<TMessageWindow>([this](TMessage& message) { TrayWindowProc(message); });
+    iconData_.hWnd = messageWindow_.get();
+    iconData_.uID = reinterpret_cast<std::uintptr_t>(this);
+    iconData_.uFlags = NIF_MESSAGE | NIF_ICON;
+    iconData_.uCallbackMessage = kTrayCallbackMessage;
+    UpdateIcon();
 }
 
 TTrayIcon::~TTrayIcon()
 {
-    if (!designing()) {
-        area_.Shell_NotifyIcon(NIM_DELETE, iconData_);
-        messageWindow_.reset();
-    }
+    area_.Shell_NotifyIcon(NIM_DELETE, iconData_);
+    messageWindow_.reset();
     // No hook of a destroyed component may ever be called.
     for (; hookRegistrations_ > 0; --hookRegistrations_)
         host_.UnhookMainWindow(this);
@@ -68,21 +87,27 @@ TTrayIcon::~TTrayIcon()
 void TTrayIcon::ChangeVisible(bool value)
 {
     visible_ = value;
-    if (designing())
-        return;
     if (value) {
+        refreshRecord();
         if (!area_.Shell_NotifyIcon(NIM_ADD, iconData_))
             throw calc::EOutOfResources(kCreateError);
+        inArea_ = true;
         SetHide(true);
-        host_.HookMainWindow(this);
-        ++hookRegistrations_;
+        registerHook();
     } else {
         if (!area_.Shell_NotifyIcon(NIM_DELETE, iconData_))
             throw calc::EOutOfResources(kRemoveError);
+        inArea_ = false;
         SetHide(false);
         host_.UnhookMainWindow(this);
         hookRegistrations_ = std::max(0, hookRegistrations_ - 1);
     }
+}
+
+void TTrayIcon::registerHook()
+{
+    host_.HookMainWindow(this);
+    ++hookRegistrations_;
 }
 
 // Lengths count bytes of code page 936, the form the tip travels in.
@@ -103,13 +128,15 @@ void TTrayIcon::SetHint(const QString& value)
     UpdateIcon();
 }
 
+// A window taken off the task bar without an icon in a notification area
+// could not be brought back: it is hidden only while the icon is there.
 void TTrayIcon::SetHide(bool value)
 {
     hide_ = value;
     if (!visible_)
         return;
     const bool minimized = host_.IsIconic();
-    if (minimized && value)
+    if (minimized && value && inArea_)
         host_.ShowWindow(SW_HIDE);
     else if (!minimized && !value)
         host_.ShowWindow(SW_RESTORE);
@@ -119,7 +146,7 @@ void TTrayIcon::SetAnimate(bool value)
 {
     if (icons_ != nullptr || loading())
         animate_ = value;
-    if (icons_ != nullptr && !designing())
+    if (icons_ != nullptr)
         setTimerEnabled(value);
 }
 
@@ -144,11 +171,18 @@ void TTrayIcon::applyTimer()
         animateTimer_->stop();
 }
 
+// Hosts that draw an item's menu themselves show it on a right click and
+// report no click: they get the menu a right release would open.
+void TTrayIcon::refreshRecord()
+{
+    iconData_.hIcon = currentIcon_;
+    const bool rightReleaseOpensMenu = popupMenuOn_ == imRightClickUp || popupMenuOn_ == imMouseUp;
+    iconData_.contextMenu = popupMenu_ != nullptr && rightReleaseOpensMenu ? popupMenu_->menu() : nullptr;
+}
+
 void TTrayIcon::UpdateIcon()
 {
-    if (designing())
-        return;
-    iconData_.hIcon = currentIcon_;
+    refreshRecord();
     if (visible_)
         area_.Shell_NotifyIcon(NIM_MODIFY, iconData_);
 }
@@ -216,100 +250,97 @@ void TTrayIcon::TrayWindowProc(TMessage& message)
     case kTrayCallbackMessage:
         mouseCallback(message.LParam);
         break;
+    case WM_TASKBARCREATED:
+        notificationAreaCreated();
+        break;
+    case WM_TASKBARLOST:
+        notificationAreaLost();
+        break;
     default:
         break;
     }
+}
+
+// An area that starts late or comes back gets the icon as it is now, tip
+// and animation frame included; from then on minimising goes to the tray.
+void TTrayIcon::notificationAreaCreated()
+{
+    if (!visible_ || !area_.Shell_NotifyIcon(NIM_ADD, iconData_))
+        return;
+    inArea_ = true;
+    if (hookRegistrations_ == 0)
+        registerHook();
+}
+
+// The icon went with its area: a window hidden from the task bar goes back
+// on it, still minimised.
+void TTrayIcon::notificationAreaLost()
+{
+    if (!inArea_)
+        return;
+    inArea_ = false;
+    host_.ShowWindow(SW_SHOWMINNOACTIVE);
 }
 
 void TTrayIcon::mouseCallback(qintptr mouseMessage)
 {
-    // A row that needs them reads the shift state first, the cursor second.
-    const auto read = [this](TShiftState button, TShiftState& shift, QPoint& cursor) {
-        shift = CurrentShiftState() | button;
-        cursor = host_.GetCursorPos();
-    };
-    TShiftState shift = 0;
-    QPoint cursor;
-    switch (mouseMessage) {
-    case WM_MOUSEMOVE:
-        if (OnClick) {
-            read(0, shift, cursor);
-            MouseMove(shift, cursor.x(), cursor.y());
-        }
+    const auto row = std::find_if(kCallbackTable.begin(), kCallbackTable.end(),
+                                  [mouseMessage](const CallbackRow& r) { return r.message == mouseMessage; });
+    if (row == kCallbackTable.end())
+        return;
+    // A double-click reads neither the shift state nor the cursor.
+    if (row->step == MouseStep::Double) {
+        DoubleClick();
+        fireTriggers(row->trigger);
+        return;
+    }
+    if (row->step == MouseStep::Move && !OnClick)
+        return;
+    // The shift state first, the cursor second, before any step.
+    const TShiftState shift = CurrentShiftState() | row->buttonBit;
+    const QPoint cursor = host_.GetCursorPos();
+    switch (row->step) {
+    case MouseStep::Move:
+        MouseMove(shift, cursor.x(), cursor.y());
         break;
-    case WM_LBUTTONDOWN:
-        read(ssLeft, shift, cursor);
-        MouseDown(mbLeft, shift, cursor.x(), cursor.y());
+    case MouseStep::Down:
+        MouseDown(row->button, shift, cursor.x(), cursor.y());
         break;
-    case WM_LBUTTONUP:
-        read(ssLeft, shift, cursor);
+    case MouseStep::UpWithClick:
         if (OnClick)
             Click();
-        MouseUp(mbLeft, shift, cursor.x(), cursor.y());
-        if (restoreOn_ == imLeftClickUp)
-            RestoreApp();
-        if (popupMenuOn_ == imLeftClickUp)
-            PopupAtCursor();
+        [[fallthrough]];
+    case MouseStep::Up:
+        MouseUp(row->button, shift, cursor.x(), cursor.y());
         break;
-    case WM_LBUTTONDBLCLK:
-        DoubleClick();
-        if (restoreOn_ == imLeftDoubleClick)
-            RestoreApp();
-        if (popupMenuOn_ == imLeftDoubleClick)
-            PopupAtCursor();
-        break;
-    case WM_RBUTTONDOWN:
-        read(ssRight, shift, cursor);
-        MouseDown(mbRight, shift, cursor.x(), cursor.y());
-        break;
-    case WM_RBUTTONUP:
-        read(ssRight, shift, cursor);
-        MouseUp(mbRight, shift, cursor.x(), cursor.y());
-        if (restoreOn_ == imRightClickUp)
-            RestoreApp();
-        if (popupMenuOn_ == imRightClickUp)
-            PopupAtCursor();
-        break;
-    case WM_RBUTTONDBLCLK:
-        DoubleClick();
-        if (restoreOn_ == imRightDoubleClick)
-            RestoreApp();
-        if (popupMenuOn_ == imRightDoubleClick)
-            PopupAtCursor();
-        break;
-    case WM_MBUTTONDOWN:
-        read(ssMiddle, shift, cursor);
-        MouseDown(mbMiddle, shift, cursor.x(), cursor.y());
-        break;
-    case WM_MBUTTONUP:
-        read(ssMiddle, shift, cursor);
-        MouseUp(mbMiddle, shift, cursor.x(), cursor.y());
-        break;
-    case WM_MBUTTONDBLCLK:
-        DoubleClick();
-        break;
-    default:
+    case MouseStep::Double:
         break;
     }
+    fireTriggers(row->trigger);
 }
 
-// Each mouse step: the restore trigger, the popup trigger, then the event.
+// The restore trigger runs before the popup trigger; imNone names no step.
+void TTrayIcon::fireTriggers(TTrayIconMessage trigger)
+{
+    if (trigger == imNone)
+        return;
+    if (restoreOn_ == trigger)
+        RestoreApp();
+    if (popupMenuOn_ == trigger)
+        PopupAtCursor();
+}
+
+// Each mouse step fires its triggers, then its event.
 void TTrayIcon::Click()
 {
-    if (restoreOn_ == imClick)
-        RestoreApp();
-    if (popupMenuOn_ == imClick)
-        PopupAtCursor();
+    fireTriggers(imClick);
     if (OnClick)
         OnClick(this);
 }
 
 void TTrayIcon::DoubleClick()
 {
-    if (restoreOn_ == imDoubleClick)
-        RestoreApp();
-    if (popupMenuOn_ == imDoubleClick)
-        PopupAtCursor();
+    fireTriggers(imDoubleClick);
     if (FOnDoubleClick)
         FOnDoubleClick(this);
 }
@@ -322,20 +353,14 @@ void TTrayIcon::MouseMove(TShiftState shift, int x, int y)
 
 void TTrayIcon::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    if (restoreOn_ == imMouseDown)
-        RestoreApp();
-    if (popupMenuOn_ == imMouseDown)
-        PopupAtCursor();
+    fireTriggers(imMouseDown);
     if (OnMouseDown)
         OnMouseDown(this, button, shift, x, y);
 }
 
 void TTrayIcon::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    if (restoreOn_ == imMouseUp)
-        RestoreApp();
-    if (popupMenuOn_ == imMouseUp)
-        PopupAtCursor();
+    fireTriggers(imMouseUp);
     if (OnMouseUp)
         OnMouseUp(this, button, shift, x, y);
 }
@@ -364,7 +389,7 @@ void TTrayIcon::RestoreApp()
 void TTrayIcon::MinimizeApp()
 {
     host_.MinimizeApplication();
-    if (hide_)
+    if (hide_ && inArea_)
         host_.ShowWindow(SW_HIDE);
     if (OnMinimize)
         OnMinimize(this);
@@ -379,7 +404,11 @@ void TTrayIcon::PopupAtCursor()
         popupMenu_->Popup(cursor.x(), cursor.y());
 }
 
-void TTrayIcon::RemoveIcon() { area_.Shell_NotifyIcon(NIM_DELETE, iconData_); }
+void TTrayIcon::RemoveIcon()
+{
+    area_.Shell_NotifyIcon(NIM_DELETE, iconData_);
+    inArea_ = false;
+}
 
 // Answers false always, so the application handles the message after it.
 bool TTrayIcon::MainWindowHook(TMessage& message)

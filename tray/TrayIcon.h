@@ -4,6 +4,10 @@
 // (restore the application, pop up a menu at the cursor), takes the
 // application off the task bar while it is minimised and animates the icon
 // through an image list.
+//
+// Beyond the shell's own rules: a notification area that appears after the
+// program started, or comes back after a crash, gets the icon then; and the
+// application leaves the task bar only while the icon really is in an area.
 #include "Component.h"
 #include "NotificationArea.h"
 #include "TrayHost.h"
@@ -119,13 +123,19 @@ public:
 
     const TNotifyIconData& IconData() const { return iconData_; }
     bool TimerEnabled() const { return timerEnabled_; }
+    // Whether the icon is in a notification area now.
+    bool InNotificationArea() const { return inArea_; }
 
 private:
-    bool designing() const { return (ComponentState & csDesigning) != 0; }
     bool loading() const { return (ComponentState & csLoading) != 0; }
     void setTimerEnabled(bool enabled);
     void applyTimer();
     void mouseCallback(qintptr mouseMessage);
+    void fireTriggers(TTrayIconMessage trigger);
+    void refreshRecord();
+    void registerHook();
+    void notificationAreaCreated();
+    void notificationAreaLost();
 
     TTrayHost& host_;
     TNotificationArea& area_;
@@ -137,6 +147,7 @@ private:
     TNotifyIconData iconData_;
     std::unique_ptr<TMessageWindow> messageWindow_;
     int hookRegistrations_ = 0;
+    bool inArea_ = false;
 
     bool visible_ = false;
     QString hint_;

@@ -13,6 +13,11 @@ inline constexpr unsigned WM_QUERYENDSESSION = 17;
 inline constexpr unsigned WM_ENDSESSION = 22;
 inline constexpr unsigned WM_SYSCOMMAND = 274;
 inline constexpr unsigned WM_USER = 1024;
+// The notification area announces that it exists now (it started after the
+// program, or came back after a crash) and, beyond what the shell does, that
+// it is gone; each is sent to every message window.
+inline constexpr unsigned WM_TASKBARCREATED = 0xC000;
+inline constexpr unsigned WM_TASKBARLOST = 0xC001;
 inline constexpr quintptr SC_MINIMIZE = 61472;
 inline constexpr quintptr SC_RESTORE = 61728;
 

@@ -93,6 +93,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     icon_ = QIcon(QPixmap(QStringLiteral(":/MAINICON"), "PNG"));
     setWindowIcon(icon_);
     setApplicationName(title_);
+    // Docks and task bars find the program's name and icon by this.
+    setDesktopFileName(QStringLiteral(PRICECALC_APP_ID));
     setQuitOnLastWindowClosed(false);
 }
 
@@ -157,6 +159,12 @@ void TApplication::ShowWindow(int command)
         mainForm_->hide();
     } else if (command == SW_RESTORE && hiddenFromTaskBar_) {
         Restore();
+    } else if (command == SW_SHOWMINNOACTIVE && hiddenFromTaskBar_) {
+        // Back on the task bar, still minimised, as no system command.
+        hiddenFromTaskBar_ = false;
+        changingWindowState_ = true;
+        mainForm_->showMinimized();
+        changingWindowState_ = false;
     }
 }
 
@@ -202,25 +210,60 @@ void TApplication::Minimize()
         OnMinimize();
 }
 
+// A Wayland compositor minimises a window without telling the program: a
+// window that is not active may be minimised, and only showing it afresh
+// brings it back for sure.
+bool TApplication::mayBeMinimizedUnseen() const
+{
+    return platformName().startsWith(QLatin1String("wayland")) && mainForm_->isVisible()
+           && !mainForm_->isActiveWindow();
+}
+
 void TApplication::Restore()
 {
-    if (!mainForm_ || (!IsMinimized() && mainForm_->isVisible()))
+    if (!mainForm_)
+        return;
+    const bool unseen = !IsMinimized() && mainForm_->isVisible() && mayBeMinimizedUnseen();
+    if (!IsMinimized() && mainForm_->isVisible() && !unseen)
         return;
     hiddenFromTaskBar_ = false;
     changingWindowState_ = true;
+    if (unseen)
+        mainForm_->hide();
     mainForm_->showNormal();
     changingWindowState_ = false;
     mainForm_->raise();
     mainForm_->activateWindow();
     if (focusBeforeMinimize_)
         focusBeforeMinimize_->setFocus();
+    bringModalDialogBack();
     if (OnRestore)
         OnRestore();
 }
 
+// A window manager may minimise a modal dialog, and with it often the main
+// window, which the dialog keeps disabled: coming back to the program brings
+// the dialog back on top, so the user is never locked out.
+void TApplication::bringModalDialogBack()
+{
+    QWidget* modal = activeModalWidget();
+    if (modal == nullptr || modal == mainForm_)
+        return;
+    if (modal->isMinimized() || !modal->isVisible())
+        modal->showNormal();
+    modal->raise();
+    modal->activateWindow();
+}
+
 void TApplication::Terminate() { quit(); }
 
-int TApplication::ShowModal(QDialog* dialog) { return dialog->exec(); }
+int TApplication::ShowModal(QDialog* dialog)
+{
+    dialog->installEventFilter(this);
+    const int result = dialog->exec();
+    dialog->removeEventFilter(this);
+    return result;
+}
 
 void TApplication::ShowError(const QString& message)
 {
@@ -271,6 +314,23 @@ bool TApplication::event(QEvent* event)
 // reach the application window as the system commands they would be.
 bool TApplication::eventFilter(QObject* watched, QEvent* event)
 {
+    // A modal dialog minimised alone is shown again at once; minimised with
+    // the main window, it comes back when the program does.
+    if (watched != mainForm_ && event->type() == QEvent::WindowStateChange) {
+        auto* dialog = static_cast<QWidget*>(watched);
+        if (dialog->isMinimized())
+            QMetaObject::invokeMethod(
+                this,
+                [this, dialog = QPointer<QWidget>(dialog)] {
+                    if (dialog && dialog->isMinimized() && !IsMinimized())
+                        bringModalDialogBack();
+                },
+                Qt::QueuedConnection);
+    }
+    const bool mainWindowBack = event->type() == QEvent::WindowActivate
+                                || (event->type() == QEvent::WindowStateChange && !mainForm_->isMinimized());
+    if (watched == mainForm_ && mainWindowBack && activeModalWidget() != nullptr)
+        QMetaObject::invokeMethod(this, &TApplication::bringModalDialogBack, Qt::QueuedConnection);
     if (watched == mainForm_ && event->type() == QEvent::WindowStateChange && !changingWindowState_) {
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         const bool wasMinimized = change->oldState().testFlag(Qt::WindowMinimized);

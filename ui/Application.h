@@ -97,6 +97,8 @@ protected:
 
 private:
     void adoptForm(QWidget* form);
+    bool mayBeMinimizedUnseen() const;
+    void bringModalDialogBack();
 
     QString title_;
     QIcon icon_;

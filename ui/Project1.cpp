@@ -1,13 +1,25 @@
 // pricecalc's program block.
 #include "Application.h"
+#include "DisplayChoice.h"
 #include "Exceptions.h"
 #include "NumberFormatSettings.h"
 #include "Formula.h"
 #include "Unit1.h"
 #include "about.h"
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    const DisplayChoice display = ChooseDisplay(CurrentDisplayEnvironment(), X11DisplayReachable,
+                                                WaylandDisplayReachable);
+    if (display.failure) {
+        std::fprintf(stderr, "%s\n", display.failure->c_str());
+        return 1;
+    }
+    if (!display.platform.empty())
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(display.platform));
+
     calc::LoadNumberFormatSettings();
     TApplication application(argc, argv);
     try {

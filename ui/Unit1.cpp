@@ -16,17 +16,15 @@
 #include "PopupMenu.h"
 #include "QtNotificationArea.h"
 #include "TrayIcon.h"
+#include "TrayIconLayout.h"
 #include "ui_Unit1.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 
-#include <algorithm>
 #include <array>
-#include <cstdio>
 
 TForm1* Form1 = nullptr;
 
@@ -98,63 +96,8 @@ void TForm1::resolveMenuImages()
     ui->MainMenu1->setStyle(style);
 }
 
-// Applies TrayIcon1's layout data: each property in its order while the
-// component is loading, then the references to components declared after
-// it, then Loaded.
-void TForm1::loadTrayIcon()
-{
-    QFile layout(QStringLiteral(":/layouts/TrayIcon1.txt"));
-    layout.open(QIODevice::ReadOnly | QIODevice::Text);
-    TTrayIcon& tray = *trayIcon1_;
-    tray.BeginLoading();
-    const auto message = [](const QString& text) {
-        static const QStringList names = {"imClick",         "imDoubleClick",     "imMouseDown",
-                                          "imMouseUp",       "imLeftClickUp",     "imLeftDoubleClick",
-                                          "imRightClickUp",  "imRightDoubleClick", "imNone"};
-        return static_cast<TTrayIconMessage>(std::max<qsizetype>(0, names.indexOf(text)));
-    };
-    QString pendingMenu, pendingIcons;
-    for (const QByteArray& rawLine : layout.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || equals < 0)
-            continue;
-        const QString property = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
-        const bool flag = value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
-        if (property == QLatin1String("Visible")) {
-            try {
-                tray.SetVisible(flag);
-            } catch (const calc::EOutOfResources& error) {
-                // A desktop without a notification area: run without the icon.
-                std::fprintf(stderr, "%s\n", error.what());
-            }
-        } else if (property == QLatin1String("Hint")) {
-            tray.SetHint(value);
-        } else if (property == QLatin1String("PopupMenu")) {
-            pendingMenu = value;
-        } else if (property == QLatin1String("Hide")) {
-            tray.SetHide(flag);
-        } else if (property == QLatin1String("RestoreOn")) {
-            tray.SetRestoreOn(message(value));
-        } else if (property == QLatin1String("PopupMenuOn")) {
-            tray.SetPopupMenuOn(message(value));
-        } else if (property == QLatin1String("Icons")) {
-            pendingIcons = value;
-        } else if (property == QLatin1String("IconIndex")) {
-            tray.SetIconIndex(value.toInt());
-        } else if (property == QLatin1String("AnimateInterval")) {
-            tray.SetAnimateInterval(value.toInt());
-        } else if (property == QLatin1String("Animate")) {
-            tray.SetAnimate(flag);
-        }
-    }
-    if (!pendingMenu.isEmpty())
-        tray.SetPopupMenu(dynamic_cast<TPopupMenu*>(FindComponent(pendingMenu)));
-    if (!pendingIcons.isEmpty())
-        tray.SetIcons(dynamic_cast<TImageList*>(FindComponent(pendingIcons)));
-    tray.Loaded();
-}
+// TrayIcon1 is configured by its layout data alone.
+void TForm1::loadTrayIcon() { LoadTrayIconLayout(*trayIcon1_, QStringLiteral(":/layouts/TrayIcon1.txt")); }
 
 std::array<std::pair<calc::Letter, QLineEdit*>, calc::kLetterCount> TForm1::letterEntries() const
 {

@@ -64,7 +64,15 @@ public:
             hooks.erase(found);
     }
     bool IsIconic() const override { return minimized; }
-    void ShowWindow(int command) override { log << (command == SW_HIDE ? "SW_HIDE" : "SW_RESTORE"); }
+    void ShowWindow(int command) override
+    {
+        switch (command) {
+        case SW_HIDE: log << "SW_HIDE"; break;
+        case SW_SHOWMINNOACTIVE: log << "SW_SHOWMINNOACTIVE"; break;
+        case SW_RESTORE: log << "SW_RESTORE"; break;
+        default: log << QStringLiteral("ShowWindow %1").arg(command); break;
+        }
+    }
     void SetForegroundWindow() override { log << "SetForegroundWindow"; }
     bool SetActiveFormForeground() override
     {

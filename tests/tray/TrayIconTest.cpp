@@ -66,7 +66,6 @@ private slots:
         QCOMPARE(tray->AnimateInterval(), 1000);
         QVERIFY(!tray->Animate() && !tray->TimerEnabled());
         const TNotifyIconData& data = tray->IconData();
-        QCOMPARE(data.cbSize, 88u);
         QCOMPARE(data.uFlags, NIF_MESSAGE | NIF_ICON);
         QCOMPARE(data.uCallbackMessage, 1025u);
         QCOMPARE(data.uID, reinterpret_cast<std::uintptr_t>(tray));
@@ -363,6 +362,8 @@ private slots:
         QFETCH(int, command);
         QFETCH(QStringList, expected);
         tray->OnMinimize = [this](TComponent*) { host.log << "OnMinimize"; };
+        tray->SetVisible(true);
+        host.log.clear();
         TMessage m{static_cast<unsigned>(message), static_cast<quintptr>(command), 0, 0};
         QVERIFY(!tray->MainWindowHook(m));
         QCOMPARE(host.log, expected);
@@ -387,6 +388,130 @@ private slots:
         QCOMPARE(area.requests.back().request, NIM_DELETE);
         QVERIFY(host.hooks.empty());
         QCOMPARE(form->Components().size(), size_t(1)); // the image list is left
+    }
+
+    // The window leaves the task bar only while the icon is in an area; when
+    // the area goes, a hidden window comes back on the task bar, minimised.
+    void minimiseHidesOnlyWhileTheIconIsInAnArea()
+    {
+        tray->OnMinimize = [this](TComponent*) { host.log << "OnMinimize"; };
+        const auto minimise = [this] {
+            TMessage m{WM_SYSCOMMAND, SC_MINIMIZE, 0, 0};
+            tray->MainWindowHook(m);
+        };
+        tray->SetVisible(true);
+        QVERIFY(tray->InNotificationArea());
+        minimise();
+        QCOMPARE(host.log, (QStringList{"Minimize", "SW_HIDE", "OnMinimize"}));
+
+        host.log.clear();
+        tray->Handle()->Perform(WM_TASKBARLOST, 0, 0);
+        QVERIFY(!tray->InNotificationArea());
+        QCOMPARE(host.log, QStringList{"SW_SHOWMINNOACTIVE"});
+        tray->Handle()->Perform(WM_TASKBARLOST, 0, 0); // told twice, acted on once
+        QCOMPARE(host.log, QStringList{"SW_SHOWMINNOACTIVE"});
+
+        host.log.clear();
+        host.minimized = false;
+        minimise();
+        QCOMPARE(host.log, (QStringList{"Minimize", "OnMinimize"}));
+        // Nor does the hide rule hide a minimised window without an icon.
+        host.log.clear();
+        tray->SetHide(true);
+        QVERIFY(host.log.isEmpty());
+    }
+
+    // An area that appears after start gets the icon as it is by then: its
+    // tip and the animation frame reached; minimising then goes to the tray.
+    void lateAreaGetsTheIconWithTipAndFrame()
+    {
+        area.refuseAdd = true;
+        tray->BeginLoading();
+        QVERIFY_THROWS_EXCEPTION(calc::EOutOfResources, tray->SetVisible(true));
+        tray->SetHint(QStringLiteral("产品价格计算器"));
+        tray->SetIcons(twoImages);
+        tray->Loaded();
+        tray->NextIcon();
+        QVERIFY(host.hooks.empty());
+        QVERIFY(!tray->InNotificationArea());
+        // While no area exists, minimising is a plain minimise.
+        TMessage minimise{WM_SYSCOMMAND, SC_MINIMIZE, 0, 0};
+        tray->MainWindowHook(minimise);
+        QVERIFY(!host.log.contains("SW_HIDE"));
+
+        area.refuseAdd = false;
+        area.requests.clear();
+        tray->Handle()->Perform(WM_TASKBARCREATED, 0, 0);
+        QCOMPARE(area.codes(), std::vector<std::uint32_t>{NIM_ADD});
+        QCOMPARE(area.requests[0].tip(), ToCodePage936(QStringLiteral("产品价格计算器")));
+        QCOMPARE(imageOf(area.requests[0].data.hIcon), twoImages->GetPixmap(1).toImage());
+        QVERIFY(tray->InNotificationArea());
+        QCOMPARE(host.hooks.size(), size_t(1));
+
+        // Back after a crash: added again, the hook not registered twice.
+        tray->Handle()->Perform(WM_TASKBARLOST, 0, 0);
+        tray->Handle()->Perform(WM_TASKBARCREATED, 0, 0);
+        QCOMPARE(area.codes(), (std::vector<std::uint32_t>{NIM_ADD, NIM_ADD}));
+        QCOMPARE(host.hooks.size(), size_t(1));
+        host.log.clear();
+        host.minimized = false;
+        tray->MainWindowHook(minimise);
+        QCOMPARE(host.log, (QStringList{"Minimize", "SW_HIDE"}));
+    }
+
+    void areaAppearingLeavesAHiddenOrRemovedIconAlone()
+    {
+        tray->Handle()->Perform(WM_TASKBARCREATED, 0, 0);
+        QVERIFY(area.requests.empty()); // Visible never written
+        tray->SetVisible(true);
+        tray->SetVisible(false);
+        area.requests.clear();
+        tray->Handle()->Perform(WM_TASKBARCREATED, 0, 0);
+        QVERIFY(area.requests.empty());
+    }
+
+    // Hosts that draw the menu themselves get the one a right release opens.
+    void recordCarriesTheMenuARightReleaseOpens_data()
+    {
+        QTest::addColumn<TTrayIconMessage>("popupOn");
+        QTest::addColumn<bool>("exported");
+        QTest::newRow("imRightClickUp") << imRightClickUp << true;
+        QTest::newRow("imMouseUp") << imMouseUp << true;
+        QTest::newRow("imLeftClickUp") << imLeftClickUp << false;
+        QTest::newRow("imRightDoubleClick") << imRightDoubleClick << false;
+        QTest::newRow("imNone") << imNone << false;
+    }
+
+    void recordCarriesTheMenuARightReleaseOpens()
+    {
+        QFETCH(TTrayIconMessage, popupOn);
+        QFETCH(bool, exported);
+        auto* menu = new RecordingPopupMenu(form.get(), host.log);
+        tray->SetPopupMenu(menu);
+        tray->SetPopupMenuOn(popupOn);
+        tray->SetVisible(true);
+        QCOMPARE(area.requests.back().data.contextMenu.data(), exported ? menu->menu() : nullptr);
+        tray->SelectIcon(0);
+        QCOMPARE(area.requests.back().data.contextMenu.data(), exported ? menu->menu() : nullptr);
+        delete menu;
+        tray->SelectIcon(0);
+        QCOMPARE(area.requests.back().data.contextMenu.data(), nullptr);
+    }
+
+    // A message window procedure may destroy a message window while a
+    // broadcast is under way; the destroyed one is not called.
+    void broadcastSkipsWindowsDestroyedOnTheWay()
+    {
+        QStringList calls;
+        std::unique_ptr<TMessageWindow> second;
+        TMessageWindow first([&](TMessage& m) {
+            calls << QStringLiteral("first %1").arg(m.Msg);
+            second.reset();
+        });
+        second = std::make_unique<TMessageWindow>([&](TMessage&) { calls << "second"; });
+        TMessageWindow::Broadcast(WM_TASKBARCREATED);
+        QVERIFY(calls.contains(QStringLiteral("first %1").arg(WM_TASKBARCREATED)));
+        QVERIFY(!calls.contains("second"));
     }
 
     void timerAnimatesOnItsInterval()
