@@ -239,7 +239,7 @@ private slots:
     // window matches them only if it hands each entry to its own letter.
     void okHandsEachEntryToItsLetter()
     {
-        const QStringList expected = resultTexts(calc::CalculatePrices(entrySet(kAllDifferent)));
+        const QStringList expected = resultTexts(calc::CalculatePrices(entrySet(kAllDifferent), calc::NumberFormatSettings{}));
         QVERIFY(!expected.contains(QString()));
         // The row tells every pair of letters apart, D and E aside.
         for (std::size_t x = 0; x < calc::kLetterCount; ++x)
@@ -247,7 +247,7 @@ private slots:
                 EntryTexts swapped = kAllDifferent;
                 std::swap(swapped[x], swapped[y]);
                 const bool onlyTheProduct = x == std::size_t(calc::Letter::D) && y == std::size_t(calc::Letter::E);
-                const bool changed = resultTexts(calc::CalculatePrices(entrySet(swapped))) != expected;
+                const bool changed = resultTexts(calc::CalculatePrices(entrySet(swapped), calc::NumberFormatSettings{})) != expected;
                 QVERIFY2(changed != onlyTheProduct, qPrintable(QStringLiteral("swap %1 %2").arg(x).arg(y)));
             }
         MessageRecorder recorder;

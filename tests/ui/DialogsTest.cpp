@@ -116,7 +116,7 @@ private slots:
             QCOMPARE(dialog->palette().color(QPalette::Window), QColor(236, 233, 216));
         }
         // One decoded picture, shared, not one decoding per dialog.
-        QCOMPARE(aboutfrm->common()->Image1->pixmap().cacheKey(), Formulafrm->common()->Image1->pixmap().cacheKey());
+        QCOMPARE(aboutfrm->sharedUi->Image1->pixmap().cacheKey(), Formulafrm->sharedUi->Image1->pixmap().cacheKey());
     }
 
     void escapeDoesNotCloseButTheButtonDoes()

@@ -102,7 +102,9 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         MessageRecorder recorder;
-        for (QLineEdit* entry : window.Entries()) {
+        for (QLineEdit* entry : window.findChildren<QLineEdit*>()) {
+            if (entry->isReadOnly()) // the results
+                continue;
             recorder.messages.clear();
             QGuiApplication::clipboard()->setText(QString(40000, QLatin1Char('7')) + QStringLiteral("x"));
             entry->clear();
@@ -121,7 +123,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         MessageRecorder recorder;
-        QLineEdit* entry = window.form()->Edit5;
+        QLineEdit* entry = window.ui->Edit5;
         entry->clear();
         entry->setFocus();
         const QString fits(32767, QLatin1Char('5'));
