@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "MessageDialogs.h"
 #include "NumberFormatSettings.h"
+#include "TerminationSignals.h"
 
 #include <QDialog>
 #include <QCursor>
@@ -222,10 +223,12 @@ void TApplication::Terminate() { quit(); }
 
 int TApplication::ShowModal(QDialog* dialog) { return dialog->exec(); }
 
-void TApplication::ShowException(const std::exception& error)
+void TApplication::ShowError(const QString& message)
 {
-    showMessage({MessageKind::Error, title_, ErrorBoxText(exceptionMessage(error)), QStringLiteral("OK")});
+    showMessage({MessageKind::Error, title_, ErrorBoxText(message), QStringLiteral("OK")});
 }
+
+void TApplication::ShowException(const std::exception& error) { ShowError(exceptionMessage(error)); }
 
 void TApplication::ShowFatalStartupError(const std::exception& error)
 {
@@ -236,6 +239,12 @@ void TApplication::ShowFatalStartupError(const std::exception& error)
 
 int TApplication::Run()
 {
+    const TTerminationSignals endingSignals([this] {
+        if (mainForm_)
+            mainForm_->close();
+        else
+            Terminate();
+    });
     if (mainForm_)
         mainForm_->show();
     exec();

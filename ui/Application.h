@@ -78,12 +78,15 @@ public:
     std::function<void()> OnMinimize;
     std::function<void()> OnRestore;
 
+    // Shows the error box for a failure's message.
+    void ShowError(const QString& message);
     // Shows the error box for a failure that escaped a handler.
     void ShowException(const std::exception& error);
     // Shows the "Application Error" box for a failure while the windows are created.
     void ShowFatalStartupError(const std::exception& error);
 
-    // Shows the main window and runs the message loop until Terminate.
+    // Shows the main window and runs the message loop until Terminate; an
+    // ending signal closes the main window as its Exit command does.
     int Run();
 
     bool notify(QObject* receiver, QEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "CalculationRequest.h"
+#include "EntryLength.h"
 #include "Exceptions.h"
 #include "Formula.h"
 #include "about.h"
@@ -55,8 +56,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), TComponent(nullptr), ui(s
     resolveMenuImages();
     loadTrayIcon();
 
-    for (QLineEdit* entry : Entries())
+    for (QLineEdit* entry : Entries()) {
         entry->installEventFilter(this);
+        ReportCutInput(entry);
+    }
     connect(ui->Button17, &QPushButton::clicked, this, &TForm1::Button17Click);
     connect(ui->Button18, &QPushButton::clicked, this, &TForm1::Button18Click);
     connect(ui->N1, &QAction::triggered, this, &TForm1::N1Click);
@@ -217,7 +220,7 @@ void TForm1::Button17Click()
     if (outcome.kind == calc::CalculationOutcome::MissingValue)
         showInformation(QString::fromUtf8(calc::kMissingValueMessage));
     else if (outcome.kind == calc::CalculationOutcome::Failed)
-        TApplication::Instance()->ShowException(calc::Exception(outcome.message));
+        TApplication::Instance()->ShowError(QString::fromStdString(outcome.message));
 }
 
 void TForm1::Button18Click()

@@ -19,7 +19,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <limits>
 #include <memory>
 
 namespace {
@@ -115,8 +114,8 @@ private slots:
         QVERIFY(ui->Button17->font().bold());
         QVERIFY(!ui->Button17->isDefault() && !ui->Button17->autoDefault());
         QVERIFY(ui->Edit1->isReadOnly() && ui->Edit1->focusPolicy() != Qt::NoFocus);
-        for (QLineEdit* entry : window->Entries()) // entries have no length limit
-            QCOMPARE(entry->maxLength(), std::numeric_limits<int>::max());
+        for (QLineEdit* entry : window->Entries()) // the customary single-line limit
+            QCOMPARE(entry->maxLength(), 32767);
     }
 
     void tabOrderIsTheDesignedOneNotTheVisualOne()
