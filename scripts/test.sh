@@ -7,3 +7,4 @@ bash "$top/scripts/setup.sh"
 bash "$top/scripts/build.sh"
 cd "$build"
 ctest --output-on-failure -j2 --timeout 1200
+grep -h '^fuzz coverage:' Testing/Temporary/LastTest.log || true

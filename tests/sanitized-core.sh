@@ -3,7 +3,9 @@
 # UndefinedBehaviorSanitizer, with the libFuzzer target, in its own tree.
 #   sanitized-core.sh build SOURCE_DIR BUILD_DIR
 #   sanitized-core.sh unit BUILD_DIR          runs the core's unit tests
-#   sanitized-core.sh fuzz BUILD_DIR SECONDS  runs the fuzzer for a bounded time
+#   sanitized-core.sh fuzz BUILD_DIR SECONDS  runs the fuzzer for a bounded time and
+#                                             prints its coverage, failing when none of
+#                                             it lies in the core's own sources
 set -euo pipefail
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -22,6 +24,16 @@ case "$1" in
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     cp "$here"/fuzz/corpus/* "$work"/
-    "$2/fuzz/fuzz_calc" -max_total_time="$3" -max_len=4096 -print_final_stats=1 -artifact_prefix="$2/" "$work"
+    log="$2/fuzz-run.log"
+    "$2/fuzz/fuzz_calc" -max_total_time="$3" -max_len=4096 -print_final_stats=1 -print_coverage=1 \
+      -artifact_prefix="$2/" "$work" >"$log" 2>&1 || { cat "$log"; exit 1; }
+    grep -v -e '^COVERED_FUNC' -e '^UNCOVERED_FUNC' "$log" | tail -n 20
+    points=$(grep -oE 'DONE +cov: [0-9]+' "$log" | grep -oE '[0-9]+$')
+    # Edges covered in functions of calc/*.cpp: the library's own code, which
+    # the harness reaches only when the library itself is instrumented.
+    core=$(awk '$1 == "COVERED_FUNC:" && $NF ~ /\/calc\/[^\/]*\.cpp:[0-9]+$/ { split($5, edges, "/"); sum += edges[1] }
+                END { print sum + 0 }' "$log")
+    echo "fuzz coverage: $points points in $3 s, $core edges of them in the core's own sources (calc/*.cpp)"
+    [ "$core" -gt 0 ]
     ;;
 esac
