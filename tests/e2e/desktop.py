@@ -1,14 +1,25 @@
 """A real X desktop for end-to-end tests: Xvfb, the openbox window manager
 and optionally the trayer notification area, with pricecalc driven by real
-input from xdotool and read back through AT-SPI, as a screen reader reads it."""
+input from xdotool and read back through AT-SPI, as a screen reader reads it.
+
+Each test run has a session of its own: its own HOME, XDG_RUNTIME_DIR and
+session bus, and so its own accessibility bus; two runs on one machine never
+see each other's programs."""
+import atexit
 import os
 import re
 import shutil
 import signal
 import subprocess
+import sys
+import tempfile
+import threading
 import time
+import unittest
 
 import pyatspi
+from Xlib import X, display as xdisplay
+from Xlib.protocol import event as xevent
 
 
 class TestFailure(AssertionError):
@@ -32,6 +43,46 @@ def wait_for(predicate, timeout, what, interval=0.05):
         time.sleep(interval)
 
 
+_session = None
+
+
+def isolated_session():
+    """Gives this process (and all it starts) a HOME, XDG_RUNTIME_DIR and
+    session bus of its own, once per run; they go when the run ends. The bus
+    starts without a DISPLAY, so the accessibility bus it launches outlives
+    any one X server of the run."""
+    global _session
+    if _session is not None:
+        return _session
+    root = tempfile.mkdtemp(prefix="pricecalc-e2e-")
+    home, runtime = os.path.join(root, "home"), os.path.join(root, "runtime")
+    os.makedirs(home)
+    os.makedirs(runtime, mode=0o700)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS",
+                 "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"):
+        os.environ.pop(name, None)
+    os.environ.update(HOME=home, XDG_RUNTIME_DIR=runtime)
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    address = bus.stdout.readline().strip()
+    if not address:
+        raise TestFailure("the session bus did not start")
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    def end():
+        # The services the bus started (the accessibility bus and its
+        # registry) end when their session bus goes.
+        bus.terminate()
+        try:
+            bus.wait(5)
+        except subprocess.TimeoutExpired:
+            bus.kill()
+        shutil.rmtree(root, ignore_errors=True)
+    atexit.register(end)
+    _session = os.environ["XDG_RUNTIME_DIR"]
+    return _session
+
+
 class Desktop:
     def __init__(self, artifacts, tray=False):
         self.artifacts = artifacts
@@ -40,6 +91,7 @@ class Desktop:
         os.makedirs(artifacts, exist_ok=True)
 
     def __enter__(self):
+        isolated_session()
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
                                 pass_fds=(write_end,), stderr=subprocess.DEVNULL)
@@ -62,6 +114,11 @@ class Desktop:
                                   "--height", "24", "--SetDockType", "true", "--transparent", "false",
                                   "--tint", "0x808080"])
         wait_for(lambda: "_NET_SYSTEM_TRAY_S0" in self.run(["xprop", "-root"]) or self.tray_owner(), 10, "trayer")
+
+    def stop_tray(self):
+        self.trayer.terminate()
+        self.trayer.wait(5)
+        wait_for(lambda: not self.tray_owner(), 5, "trayer to go")
 
     def tray_owner(self):
         # The tray host owns the _NET_SYSTEM_TRAY_S0 selection.
@@ -95,8 +152,8 @@ class Desktop:
         return self.run(["xdotool"] + [str(a) for a in args])
 
     def click(self, x, y, button=1):
+        # The server delivers the motion before the press: no pause needed.
         self.xdotool("mousemove", "--sync", int(x), int(y))
-        time.sleep(0.05)
         self.xdotool("click", button)
 
     def key(self, *keys):
@@ -105,17 +162,65 @@ class Desktop:
     def type(self, text):
         self.xdotool("type", "--delay", 40, text)
 
+    def shown_window(self, title):
+        """The id of a mapped window with this exact title, or None."""
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(title)],
+                             env=self.env, capture_output=True, text=True).stdout.split()
+        return out[0] if out else None
+
     def find_window(self, title, timeout=10):
-        def search():
-            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(title)],
-                                 env=self.env, capture_output=True, text=True).stdout.split()
-            return out[0] if out else None
-        return wait_for(search, timeout, "window " + title)
+        return wait_for(lambda: self.shown_window(title), timeout, "window " + title)
+
+    def wait_window_gone(self, title, timeout=10):
+        wait_for(lambda: self.shown_window(title) is None, timeout, "window %s to close" % title)
 
     def window_geometry(self, window):
         info = self.run(["xwininfo", "-id", str(window)])
         value = lambda label: int(re.search(label + r":\s+(-?\d+)", info).group(1))
         return value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")
+
+    def frame_geometry(self, window):
+        """The window with its window-manager frame: x, y, width, height."""
+        x, y, width, height = self.window_geometry(window)
+        out = self.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"], check_rc=False)
+        extents = [int(n) for n in re.findall(r"\d+", out.split("=", 1)[-1])] if "=" in out else []
+        left, right, top, bottom = extents if len(extents) == 4 else (0, 0, 0, 0)
+        return x - left, y - top, width + left + right, height + top + bottom
+
+    def work_area(self):
+        """The screen's available area (x, y, width, height), as the window manager gives it."""
+        out = self.run(["xprop", "-root", "_NET_WORKAREA"])
+        return tuple(int(n) for n in re.findall(r"\d+", out.split("=", 1)[1])[:4])
+
+    def set_clipboard(self, data):
+        """Puts the bytes on the clipboard and returns once xclip owns it."""
+        owner = self.spawn(["xclip", "-selection", "clipboard", "-loops", "1", "-quiet"], stdin=subprocess.PIPE)
+        owner.stdin.write(data)
+        owner.stdin.close()
+        wait_for(lambda: subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"], env=self.env,
+                                        capture_output=True).returncode == 0 and owner.poll() is None,
+                 10, "the clipboard to be owned")
+        return owner
+
+    def tray_icon(self, program_name="pricecalc"):
+        """The geometry (x, y, width, height) of the program's icon inside trayer, or None."""
+        tree = self.run(["xwininfo", "-root", "-tree"]).splitlines()
+        inside_panel = None
+        for line in tree:
+            depth = len(line) - len(line.lstrip())
+            if '("panel" "trayer")' in line:
+                inside_panel = depth
+                continue
+            if inside_panel is not None:
+                if depth <= inside_panel:
+                    inside_panel = None
+                    continue
+                if '"%s"' % program_name in line:
+                    match = re.search(r"(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)", line)
+                    if match:
+                        w, h, x, y = (int(v) for v in match.groups())
+                        return x, y, w, h
+        return None
 
     def client_list(self):
         out = self.run(["xprop", "-root", "_NET_CLIENT_LIST"])
@@ -227,9 +332,121 @@ class Accessibility:
         return extents.x + extents.width // 2, extents.y + extents.height // 2
 
 
+def resident_kib(pid):
+    """The process's resident memory in KiB."""
+    with open("/proc/%d/status" % pid) as status:
+        return int(re.search(r"VmRSS:\s+(\d+)", status.read()).group(1))
+
+
+class PingWatch:
+    """Sends the window manager's _NET_WM_PING to a window every `interval`
+    seconds from a thread and X connection of its own, and keeps how long
+    each answer took. An answer comes only from the program's event loop, so
+    the longest wait is the longest time the window did not answer; a ping
+    still unanswered counts from when it was sent."""
+
+    def __init__(self, desktop, window, interval=0.02):
+        self.connection = xdisplay.Display(desktop.env["DISPLAY"])
+        self.window = self.connection.create_resource_object("window", int(window))
+        # The answer goes to the root window, to whoever selects substructure events there.
+        self.connection.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.protocols = self.connection.intern_atom("WM_PROTOCOLS")
+        self.ping = self.connection.intern_atom("_NET_WM_PING")
+        self.interval = interval
+        self.sent = {}
+        self.waits = []
+        self.lock = threading.Lock()
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self._run, daemon=True)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stopping.set()
+        self.thread.join(5)
+        self.connection.close()
+        return False
+
+    def _run(self):
+        import select
+        serial, next_ping = 0, time.monotonic()
+        while not self.stopping.is_set():
+            now = time.monotonic()
+            if now >= next_ping:
+                serial += 1
+                message = xevent.ClientMessage(window=self.window, client_type=self.protocols,
+                                               data=(32, [self.ping, serial, self.window.id, 0, 0]))
+                self.window.send_event(message, event_mask=0)
+                self.connection.flush()
+                with self.lock:
+                    self.sent[serial] = now
+                next_ping = now + self.interval
+            select.select([self.connection], [], [], max(0.0, next_ping - time.monotonic()))
+            while self.connection.pending_events():
+                reply = self.connection.next_event()
+                if reply.type == X.ClientMessage and reply.client_type == self.protocols:
+                    answered = reply.data[1][1]
+                    with self.lock:
+                        if reply.data[1][0] == self.ping and answered in self.sent:
+                            self.waits.append(time.monotonic() - self.sent.pop(answered))
+
+    def answered(self):
+        with self.lock:
+            return len(self.waits)
+
+    def longest_wait(self):
+        """The longest time a ping waited for its answer so far, in seconds."""
+        now = time.monotonic()
+        with self.lock:
+            return max(self.waits + [now - sent for sent in self.sent.values()] + [0.0])
+
+
 def executable_from_argv(argv):
     program = os.path.abspath(argv[1])
     artifacts = os.path.abspath(argv[2])
     if os.path.isdir(artifacts):
         shutil.rmtree(artifacts)
     return program, artifacts
+
+
+PROGRAM = None
+ARTIFACTS = None
+TITLE = "产品价格计算器"
+
+
+class ProgramTestCase(unittest.TestCase):
+    """Test cases that share one desktop per class and each start pricecalc
+    afresh; whatever a case leaves running is ended after it."""
+    tray = False
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = Desktop(os.path.join(ARTIFACTS, cls.__name__), tray=cls.tray).__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.__exit__(None, None, None)
+
+    def start_program(self, **popen):
+        """Starts pricecalc and waits for its window: (process, window id, its accessibility)."""
+        process = self.desktop.spawn([PROGRAM], **popen)
+        self.addCleanup(self._end, process)
+        window = int(self.desktop.find_window(TITLE))
+        return process, window, Accessibility(process.pid)
+
+    def _end(self, process):
+        if process.poll() is None:
+            self.desktop.screenshot(self.id().rsplit(".", 1)[-1] + "-left-running")
+            process.kill()
+            process.wait(10)
+        wait_for(lambda: self.desktop.shown_window(TITLE) is None, 10, "the window to go")
+
+
+def run_tests():
+    """Runs the calling script's test cases: argv[1] is the program, argv[2]
+    the folder for screenshots."""
+    global PROGRAM, ARTIFACTS
+    PROGRAM, ARTIFACTS = executable_from_argv(sys.argv)
+    unittest.main(module="__main__", argv=sys.argv[:1], verbosity=2)

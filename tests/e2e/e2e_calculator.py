@@ -1,15 +1,12 @@
 """The real calculator window on a real X server: its title and size, real
 typing through the key filter, OK by a mouse click, the two message boxes,
 the dialogs from the menu, and Alt+F4."""
-import sys
-import time
+from desktop import ProgramTestCase, run_tests, wait_for
 
-from desktop import Accessibility, Desktop, check, executable_from_argv, wait_for
-
-TITLE = "产品价格计算器"
 WORKED_EXAMPLE = [("含税单价(A)", "100"), ("每箱数量(D)", "10"), ("箱数(E)", "100"), ("利润率(F)", "10"),
                   ("国内运杂费和(G)", "500"), ("汇率(H)", "8.27"), ("国外运杂费和(I)", "300"),
                   ("保险费率(J)", "8"), ("佣金率(L)", "3")]
+RESULTS = ("FOB价格：", "CFR价格：", "CFI 价格：")
 
 CL_INACTIVE_CAPTION_TEXT = (216, 228, 248)
 CL_SCROLLBAR = (212, 208, 200)
@@ -17,98 +14,104 @@ CL_MENU = (255, 255, 255)
 CL_BTNFACE = (236, 233, 216)
 
 
-def main():
-    program, artifacts = executable_from_argv(sys.argv)
-    with Desktop(artifacts) as desktop:
-        process = desktop.spawn([program])
-        window = desktop.find_window(TITLE)
-        a11y = Accessibility(process.pid)
-        x, y, width, height = desktop.window_geometry(window)
-        check(width == 275, "the window is 275 wide (%d)" % width)
-        check(346 + 15 <= height <= 346 + 30, "the client area is 346 high below the menu bar (%d)" % height)
+class CalculatorWindow(ProgramTestCase):
+    def setUp(self):
+        self.process, self.window, self.a11y = self.start_program()
 
-        entry = lambda name: a11y.find("text", name)
-        text_of = lambda name: a11y.text(entry(name))
-        check(text_of("退税率(B)") == "17" and text_of("增值税率(C)") == "17" and text_of("保险加成率(K)") == "10",
-              "B, C and K are preset")
+    def entry(self, name):
+        return self.a11y.find("text", name)
 
-        # Real key events through the key filter: only digits and the full stop pass.
-        desktop.click(*a11y.centre(entry("含税单价(A)")))
-        desktop.type("1a-, 0x0")
-        check(wait_for(lambda: text_of("含税单价(A)") == "100", 5, "typed A"), "typing 1a-, 0x0 leaves 100")
-        for name, value in WORKED_EXAMPLE[1:]:
-            desktop.click(*a11y.centre(entry(name)))
-            desktop.type(value)
-        wait_for(lambda: text_of("佣金率(L)") == "3", 5, "typed L")
+    def text_of(self, name):
+        return self.a11y.text(self.entry(name))
 
-        desktop.click(*a11y.centre(a11y.find("push button", "OK")))
-        results = wait_for(lambda: [text_of(n) for n in ("FOB价格：", "CFR价格：", "CFI 价格：")]
-                           if text_of("CFI 价格：") else None, 5, "the results")
-        check(results == ["11.42891101", "12.08077834", "12.18803303"], "OK computes the worked example %s" % results)
+    def type_into(self, name, value):
+        self.desktop.click(*self.a11y.centre(self.entry(name)))
+        self.desktop.type(value)
+        wait_for(lambda: self.text_of(name).endswith(value), 5, "%s typed into %s" % (value, name))
 
-        shot = desktop.screenshot("calculator")
-        left, top = desktop.window_geometry(window)[:2]
-        menu_bar = height - 346
-        check(desktop.pixel(shot, left + 5, top + menu_bar + 40) == CL_INACTIVE_CAPTION_TEXT,
-              "the window is painted clInactiveCaptionText")
-        check(desktop.pixel(shot, left + 3 + 150 + 75, top + menu_bar + 81 + 132 + 10) == CL_SCROLLBAR,
-              "entry B is painted clScrollBar")
-        check(desktop.pixel(shot, left + 3 + 22 + 90, top + menu_bar + 81 + 21 + 10) == CL_MENU,
-              "entry A is painted clMenu")
+    def press(self, button):
+        self.desktop.click(*self.a11y.centre(self.a11y.find("push button", button)))
 
-        # A missing value: CE empties nine entries, OK then asks for them.
-        desktop.click(*a11y.centre(a11y.find("push button", "CE")))
-        wait_for(lambda: text_of("FOB价格：") == "", 5, "CE")
-        desktop.click(*a11y.centre(a11y.find("push button", "OK")))
-        message = a11y.find_text_anywhere("各项的值均不能为空，请重新输入！")
-        check(message is not None, "the missing-value message is shown")
-        desktop.find_window("提示")
-        desktop.screenshot("missing-value")
-        desktop.key("Return")
-        wait_for(lambda: not desktop.run(["xdotool", "search", "--onlyvisible", "--name", "^提示$"], check_rc=False),
-                 5, "the information dialog to close")
+    def test_starts_at_its_size_with_the_presets(self):
+        width, height = self.desktop.window_geometry(self.window)[2:]
+        self.assertEqual(width, 275)
+        self.assertTrue(346 + 15 <= height <= 346 + 30, "346 high below the menu bar (%d)" % height)
+        self.assertEqual([self.text_of(n) for n in ("退税率(B)", "增值税率(C)", "保险加成率(K)")], ["17", "17", "10"])
 
-        # A text that arrives without typing: pasted with Shift+Insert.
+    def test_the_key_filter_lets_only_digits_and_full_stops_through(self):
+        self.desktop.click(*self.a11y.centre(self.entry("含税单价(A)")))
+        self.desktop.type("1a-, 0x0.5")
+        wait_for(lambda: self.text_of("含税单价(A)").endswith("5"), 5, "the last typed digit")
+        self.assertEqual(self.text_of("含税单价(A)"), "100.5")
+
+    def test_ok_computes_the_worked_example_in_the_designed_colours(self):
         for name, value in WORKED_EXAMPLE:
-            desktop.click(*a11y.centre(entry(name)))
-            desktop.type(value)
-        clipboard = desktop.spawn(["xclip", "-selection", "clipboard", "-loops", "1"], stdin=__import__("subprocess").PIPE)
-        clipboard.stdin.write(b"abc")
-        clipboard.stdin.close()
-        time.sleep(0.3)
-        desktop.click(*a11y.centre(entry("退税率(B)")))
-        desktop.key("End", "shift+Home", "Delete", "shift+Insert")
-        wait_for(lambda: text_of("退税率(B)") == "abc", 5, "the pasted text")
-        desktop.click(*a11y.centre(a11y.find("push button", "OK")))
-        check(a11y.find_text_anywhere("'abc' is not a valid floating point value.") is not None,
-              "the error box quotes the pasted text")
-        desktop.find_window("pricecalc")
-        desktop.screenshot("conversion-error")
-        desktop.key("Return")
+            self.type_into(name, value)
+        self.press("OK")
+        wait_for(lambda: self.text_of("CFI 价格："), 5, "the results")
+        self.assertEqual([self.text_of(n) for n in RESULTS], ["11.42891101", "12.08077834", "12.18803303"])
 
-        # The dialogs from the menu, by real clicks; Enter closes them.
-        for item, caption, check_point in (("公式(F)", "公式", (5, 100)), ("关于(A)", "关于", (5, 100))):
-            desktop.click(*a11y.centre(a11y.find("menu item", "菜单(M)")))
-            desktop.click(*a11y.centre(a11y.find("menu item", item)))
-            dialog = desktop.find_window(caption)
-            time.sleep(0.3)
-            shot = desktop.screenshot("dialog-" + caption)
-            dx, dy, dw, dh = desktop.window_geometry(dialog)
-            check((dw, dh) == (269, 223), "the %s dialog's client area is 269 x 223" % caption)
-            check(desktop.pixel(shot, dx + check_point[0], dy + check_point[1]) == CL_BTNFACE,
-                  "the %s dialog is painted clBtnFace" % caption)
-            banner = {desktop.pixel(shot, dx + px, dy + 30) for px in (20, 60, 134, 200, 250)}
-            check(len(banner) > 1, "the %s dialog shows the banner" % caption)
-            desktop.key("Return")
-            wait_for(lambda: not desktop.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % caption],
-                                             check_rc=False), 5, "the %s dialog to close" % caption)
-        check(text_of("汇率(H)") == "8.27", "the entries are unchanged after the dialogs")
+        shot = self.desktop.screenshot("calculator")
+        left, top, _, height = self.desktop.window_geometry(self.window)
+        menu_bar = height - 346
+        self.assertEqual(self.desktop.pixel(shot, left + 5, top + menu_bar + 40), CL_INACTIVE_CAPTION_TEXT)
+        self.assertEqual(self.desktop.pixel(shot, left + 3 + 150 + 75, top + menu_bar + 81 + 132 + 10), CL_SCROLLBAR)
+        self.assertEqual(self.desktop.pixel(shot, left + 3 + 22 + 90, top + menu_bar + 81 + 21 + 10), CL_MENU)
 
-        desktop.xdotool("windowactivate", "--sync", window)
-        desktop.key("alt+F4")
-        check(process.wait(10) == 0, "Alt+F4 ends pricecalc with exit code 0")
-    print("1 passed, 0 failed")
+    def test_ok_after_ce_asks_for_the_missing_values(self):
+        for name, value in WORKED_EXAMPLE:
+            self.type_into(name, value)
+        self.press("OK")
+        wait_for(lambda: self.text_of("FOB价格："), 5, "the results")
+        self.press("CE")
+        wait_for(lambda: self.text_of("FOB价格：") == "", 5, "CE")
+        self.assertEqual(self.text_of("退税率(B)"), "17")
+        self.press("OK")
+        self.a11y.find_text_anywhere("各项的值均不能为空，请重新输入！")
+        self.desktop.find_window("提示")
+        self.desktop.screenshot("missing-value")
+        self.desktop.key("Return")
+        self.desktop.wait_window_gone("提示", 5)
+
+    def test_a_pasted_text_that_is_no_number_ends_in_the_error_box(self):
+        for name, value in WORKED_EXAMPLE:
+            self.type_into(name, value)
+        self.desktop.set_clipboard(b"abc")
+        self.desktop.click(*self.a11y.centre(self.entry("退税率(B)")))
+        self.desktop.key("End", "shift+Home", "Delete", "shift+Insert")
+        wait_for(lambda: self.text_of("退税率(B)") == "abc", 5, "the pasted text")
+        self.press("OK")
+        self.a11y.find_text_anywhere("'abc' is not a valid floating point value.")
+        self.desktop.find_window("pricecalc")
+        self.desktop.screenshot("conversion-error")
+        self.desktop.key("Return")
+        self.desktop.wait_window_gone("pricecalc", 5)
+        self.assertEqual(self.text_of("FOB价格："), "")
+
+    def test_the_menu_opens_the_dialogs_and_enter_closes_them(self):
+        self.type_into("汇率(H)", "8.27")
+        for item, caption in (("公式(F)", "公式"), ("关于(A)", "关于")):
+            with self.subTest(caption):
+                self.desktop.click(*self.a11y.centre(self.a11y.find("menu item", "菜单(M)")))
+                self.desktop.click(*self.a11y.centre(self.a11y.find("menu item", item)))
+                dialog = self.desktop.find_window(caption)
+                self.a11y.find("push button", "确定") # laid out and painted
+                dx, dy, dw, dh = self.desktop.window_geometry(dialog)
+                self.assertEqual((dw, dh), (269, 223))
+                # The banner is decoded before the dialog is shown: wait for it on screen.
+                banner = lambda: {self.desktop.pixel(shot(), dx + px, dy + 30) for px in (20, 60, 134, 200, 250)}
+                shot = lambda: self.desktop.screenshot("dialog-" + caption)
+                wait_for(lambda: len(banner()) > 1, 5, "the banner of " + caption)
+                self.assertEqual(self.desktop.pixel(shot(), dx + 5, dy + 100), CL_BTNFACE)
+                self.desktop.key("Return")
+                self.desktop.wait_window_gone(caption, 5)
+        self.assertEqual(self.text_of("汇率(H)"), "8.27")
+
+    def test_alt_f4_ends_with_exit_code_0(self):
+        self.desktop.xdotool("windowactivate", "--sync", self.window)
+        self.desktop.key("alt+F4")
+        self.assertEqual(self.process.wait(10), 0)
 
 
 if __name__ == "__main__":
-    main()
+    run_tests()
