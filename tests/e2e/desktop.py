@@ -137,8 +137,8 @@ class Desktop:
         return False
 
     def spawn(self, command, **kwargs):
-        process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                   **kwargs)
+        kwargs = dict(dict(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL), **kwargs)
+        process = subprocess.Popen(command, env=self.env, **kwargs)
         self.processes.append(process)
         return process
 

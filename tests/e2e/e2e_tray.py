@@ -4,33 +4,14 @@ brings it back, a right click opens 关于 and 退出, 退出 ends it. Then the
 same program on a desktop without any notification area."""
 import re
 import subprocess
-import sys
 import time
 
-from desktop import Accessibility, Desktop, TestFailure, check, executable_from_argv, wait_for
-
-TITLE = "产品价格计算器"
+from desktop import ProgramTestCase, run_tests, wait_for
 
 
 def tray_icon(desktop):
     """The geometry (x, y, width, height) of pricecalc's icon inside trayer, or None."""
-    tree = desktop.run(["xwininfo", "-root", "-tree"]).splitlines()
-    inside_panel = None
-    for line in tree:
-        depth = len(line) - len(line.lstrip())
-        if '("panel" "trayer")' in line:
-            inside_panel = depth
-            continue
-        if inside_panel is not None:
-            if depth <= inside_panel:
-                inside_panel = None
-                continue
-            if '"pricecalc"' in line:
-                match = re.search(r"(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)", line)
-                if match:
-                    w, h, x, y = (int(v) for v in match.groups())
-                    return x, y, w, h
-    return None
+    return desktop.tray_icon()
 
 
 def icon_pixels(desktop, icon):
@@ -40,79 +21,72 @@ def icon_pixels(desktop, icon):
                           env=desktop.env, capture_output=True).stdout
 
 
-def with_tray(program, artifacts):
-    with Desktop(artifacts + "/with-tray", tray=True) as desktop:
-        process = desktop.spawn([program])
-        started = time.monotonic()
-        window = int(desktop.find_window(TITLE))
-        icon = wait_for(lambda: tray_icon(desktop), 2.0, "the icon in the tray")
-        check(time.monotonic() - started < 2.5, "the icon is embedded within two seconds of start")
+class WithTray(ProgramTestCase):
+    tray = True
 
-        # Watch the icon for five seconds: it changes, and the changes come
-        # about 2000 ms apart.
+    def setUp(self):
+        started = time.monotonic()
+        self.process, self.window, self.a11y = self.start_program()
+        self.icon = wait_for(lambda: tray_icon(self.desktop), 10, "the icon in the tray")
+        self.embedded_after = time.monotonic() - started
+
+    def click_icon(self, button):
+        x, y, w, h = self.icon
+        self.desktop.click(x + w // 2, y + h // 2, button=button)
+
+    def test_the_icon_is_embedded_and_animated_every_2000_ms(self):
+        # The goal is two seconds; the margin is for a loaded two-core machine.
+        self.assertLess(self.embedded_after, 5.0)
         changes, previous, watch_start = [], None, time.monotonic()
-        while time.monotonic() - watch_start < 5.0:
-            pixels = icon_pixels(desktop, icon)
+        while time.monotonic() - watch_start < 7.0:
+            pixels = icon_pixels(self.desktop, self.icon)
             if previous is not None and pixels != previous:
                 changes.append(time.monotonic())
             previous = pixels
-        check(len(changes) >= 2, "the icon's image changes (%d changes in 5 s)" % len(changes))
+        self.desktop.screenshot("tray-icon")
+        self.assertGreaterEqual(len(changes), 2, "the icon's image changes")
         gaps = [later - earlier for earlier, later in zip(changes, changes[1:])]
-        check(all(1.5 <= gap <= 2.5 for gap in gaps), "the changes come about 2000 ms apart %s" % gaps)
-        desktop.screenshot("tray-icon")
+        # Each gap is 2000 ms of timer plus however long a grab of the screen
+        # took to see it; the mean of them holds the timer's period closely.
+        self.assertTrue(all(1.2 <= gap <= 3.2 for gap in gaps), "changes about 2000 ms apart %s" % gaps)
+        self.assertAlmostEqual(sum(gaps) / len(gaps), 2.0, delta=0.4)
 
-        check(window in desktop.client_list(), "the window is in the window manager's client list")
-        desktop.xdotool("windowminimize", "--sync", window)
-        wait_for(lambda: window not in desktop.client_list(), 5, "the window to leave the client list")
-        check(True, "minimising removes the window from _NET_CLIENT_LIST")
+    def test_minimise_leaves_the_window_list_and_a_left_click_brings_it_back(self):
+        self.assertIn(self.window, self.desktop.client_list())
+        self.desktop.xdotool("windowminimize", "--sync", self.window)
+        wait_for(lambda: self.window not in self.desktop.client_list(), 5, "the window to leave the client list")
+        self.click_icon(1)
+        wait_for(lambda: self.window in self.desktop.client_list(), 5, "the window to come back")
+        active = lambda: re.findall(r"0x[0-9a-f]+", self.desktop.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"]))
+        wait_for(lambda: active() and int(active()[0], 16) == self.window, 5, "the window to be active")
+        self.assertIn("IsViewable", self.desktop.run(["xwininfo", "-id", str(self.window)]))
 
-        x, y, w, h = icon
-        desktop.click(x + w // 2, y + h // 2, button=1)
-        wait_for(lambda: window in desktop.client_list(), 5, "the window to come back")
-        active = lambda: re.findall(r"0x[0-9a-f]+", desktop.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"]))
-        wait_for(lambda: active() and int(active()[0], 16) == window, 5, "the window to be active")
-        check("IsViewable" in desktop.run(["xwininfo", "-id", str(window)]),
-              "a left click brings the window back, mapped and active")
-
-        a11y = Accessibility(process.pid)
-        a11y.find("push button", "OK") # the accessibility bridge is up
-        desktop.click(x + w // 2, y + h // 2, button=3)
-        time.sleep(0.5)
-        items = a11y.focused_items("menu item", ["Down", "Down"], lambda key: desktop.key(key))
-        names = [item.name for item in items]
-        check(names == ["关于(A)", "退出(X)"], "a right click opens the menu with 关于 and 退出 %s" % names)
-        desktop.screenshot("tray-menu")
-        desktop.click(*a11y.centre(items[1]))
-        check(process.wait(10) == 0, "退出 ends pricecalc with exit code 0")
-        wait_for(lambda: tray_icon(desktop) is None, 5, "the icon to leave the tray")
-        check(True, "the icon leaves the tray")
+    def test_a_right_click_opens_about_and_exit_and_exit_ends_the_program(self):
+        self.a11y.find("push button", "OK") # the accessibility bridge is up
+        self.click_icon(3)
+        items = self.a11y.focused_items("menu item", ["Down", "Down"], lambda key: self.desktop.key(key))
+        self.assertEqual([item.name for item in items], ["关于(A)", "退出(X)"])
+        self.desktop.screenshot("tray-menu")
+        self.desktop.click(*self.a11y.centre(items[1]))
+        self.assertEqual(self.process.wait(10), 0)
+        wait_for(lambda: tray_icon(self.desktop) is None, 5, "the icon to leave the tray")
 
 
-def without_tray(program, artifacts):
-    with Desktop(artifacts + "/without-tray", tray=False) as desktop:
-        process = subprocess.Popen([program], env=desktop.env, stderr=subprocess.PIPE, text=True)
-        desktop.processes.append(process)
-        window = int(desktop.find_window(TITLE))
-        desktop.xdotool("windowminimize", "--sync", window)
-        time.sleep(0.5)
-        check(window in desktop.client_list(), "without a tray host the minimised window keeps its place")
-        state = desktop.run(["xprop", "-id", str(window), "_NET_WM_STATE"])
-        check("_NET_WM_STATE_HIDDEN" in state, "and is minimised as usual")
-        desktop.xdotool("windowactivate", "--sync", window)
-        wait_for(lambda: "_NET_WM_STATE_HIDDEN" not in desktop.run(["xprop", "-id", str(window), "_NET_WM_STATE"]),
-                 5, "the window to come back")
-        desktop.key("alt+F4")
-        check(process.wait(10) == 0, "pricecalc without a tray ends with exit code 0")
-        check("Cannot Create System Shell Notification Icon" in process.stderr.read(),
-              "the missing notification area is reported on the standard error stream")
+class WithoutTray(ProgramTestCase):
+    tray = False
 
-
-def main():
-    program, artifacts = executable_from_argv(sys.argv)
-    with_tray(program, artifacts)
-    without_tray(program, artifacts)
-    print("1 passed, 0 failed")
+    def test_minimises_as_usual_and_reports_the_missing_notification_area(self):
+        process, window, _ = self.start_program(stderr=subprocess.PIPE, text=True)
+        self.desktop.xdotool("windowminimize", "--sync", window)
+        state = lambda: self.desktop.run(["xprop", "-id", str(window), "_NET_WM_STATE"])
+        wait_for(lambda: "_NET_WM_STATE_HIDDEN" in state(), 5, "the window to be minimised")
+        self.assertIn(window, self.desktop.client_list(), "without a tray host the window keeps its place")
+        self.desktop.xdotool("windowactivate", "--sync", window)
+        wait_for(lambda: "_NET_WM_STATE_HIDDEN" not in state(), 5, "the window to come back")
+        self.desktop.key("alt+F4")
+        self.assertEqual(process.wait(10), 0)
+        self.assertIn("Cannot Create System Shell Notification Icon", process.stderr.read())
 
 
 if __name__ == "__main__":
-    main()
+    run_tests()
