@@ -104,7 +104,7 @@ class Desktop:
         self.env.pop("QT_QPA_PLATFORM_PLUGIN_PATH", None)
         os.environ["DISPLAY"] = self.env["DISPLAY"]
         self.spawn(["openbox", "--config-file", os.path.join(os.path.dirname(__file__), "openbox-rc.xml")])
-        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(["xprop", "-root"]), 10, "openbox")
+        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(["xprop", "-root"]), 30, "openbox")
         if self.tray:
             self.start_tray()
         return self
@@ -348,8 +348,9 @@ class PingWatch:
     def __init__(self, desktop, window, interval=0.02):
         self.connection = xdisplay.Display(desktop.env["DISPLAY"])
         self.window = self.connection.create_resource_object("window", int(window))
-        # The answer goes to the root window, to whoever selects substructure events there.
-        self.connection.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        # The answer goes to the root window, to the clients that select its
+        # structure (as Qt sends it) or substructure events (as the protocol has it).
+        self.connection.screen().root.change_attributes(event_mask=X.StructureNotifyMask | X.SubstructureNotifyMask)
         self.protocols = self.connection.intern_atom("WM_PROTOCOLS")
         self.ping = self.connection.intern_atom("_NET_WM_PING")
         self.interval = interval
