@@ -439,7 +439,6 @@ class ProgramTestCase(unittest.TestCase):
 
     def _end(self, process):
         if process.poll() is None:
-            self.desktop.screenshot(self.id().rsplit(".", 1)[-1] + "-left-running")
             process.kill()
             process.wait(10)
         wait_for(lambda: self.desktop.shown_window(TITLE) is None, 10, "the window to go")
