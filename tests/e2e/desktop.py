@@ -444,6 +444,46 @@ class ProgramTestCase(unittest.TestCase):
         wait_for(lambda: self.desktop.shown_window(TITLE) is None, 10, "the window to go")
 
 
+# The worked example's entries, but B, C and K, which keep their presets.
+WORKED_EXAMPLE = [("含税单价(A)", "100"), ("每箱数量(D)", "10"), ("箱数(E)", "100"), ("利润率(F)", "10"),
+                  ("国内运杂费和(G)", "500"), ("汇率(H)", "8.27"), ("国外运杂费和(I)", "300"),
+                  ("保险费率(J)", "8"), ("佣金率(L)", "3")]
+
+
+class CalculatorTestCase(ProgramTestCase):
+    """Each case starts with pricecalc's window up, and reaches the entries
+    and buttons by their accessible names."""
+
+    def setUp(self):
+        self.process, self.window, self.a11y = self.start_program()
+
+    def entry(self, name):
+        return self.a11y.find("text", name)
+
+    def text_of(self, name):
+        return self.a11y.text(self.entry(name))
+
+    def type_into(self, name, value):
+        """Replaces the entry's text by typing, as a user would."""
+        self.desktop.click(*self.a11y.centre(self.entry(name)))
+        self.desktop.key("End", "shift+Home", "Delete")
+        self.desktop.type(value)
+        wait_for(lambda: self.text_of(name) == value, 5, "%s typed into %s" % (value, name))
+
+    def fill(self, entries):
+        for name, value in entries:
+            self.type_into(name, value)
+
+    def paste_into(self, name, data):
+        """Replaces the entry's text by the bytes, pasted with Shift+Insert."""
+        self.desktop.set_clipboard(data)
+        self.desktop.click(*self.a11y.centre(self.entry(name)))
+        self.desktop.key("End", "shift+Home", "Delete", "shift+Insert")
+
+    def press(self, button):
+        self.desktop.click(*self.a11y.centre(self.a11y.find("push button", button)))
+
+
 def run_tests():
     """Runs the calling script's test cases: argv[1] is the program, argv[2]
     the folder for screenshots."""

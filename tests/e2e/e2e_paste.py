@@ -4,11 +4,8 @@ along, OK's error box fits the screen, and memory goes back after CE; pasted
 markup is quoted as it was pasted."""
 import sys
 
-from desktop import PingWatch, ProgramTestCase, resident_kib, run_tests, wait_for
+from desktop import WORKED_EXAMPLE, CalculatorTestCase, PingWatch, resident_kib, run_tests, wait_for
 
-WORKED_EXAMPLE = [("含税单价(A)", "100"), ("每箱数量(D)", "10"), ("箱数(E)", "100"), ("利润率(F)", "10"),
-                  ("国内运杂费和(G)", "500"), ("汇率(H)", "8.27"), ("国外运杂费和(I)", "300"),
-                  ("保险费率(J)", "8"), ("佣金率(L)", "3")]
 ENTRY_LIMIT = 32767
 CUT_NOTICE = "每项最多可输入 32767 个字符，超出部分已舍去。"
 # The goal is an answer within 100 ms; what the test holds it to has the
@@ -20,21 +17,7 @@ LONGEST_WAIT_HELD = 1.0
 MEMORY_MARGIN_KIB = 16 * 1024
 
 
-class Paste(ProgramTestCase):
-    def setUp(self):
-        self.process, self.window, self.a11y = self.start_program()
-
-    def entry(self, name):
-        return self.a11y.find("text", name)
-
-    def text_of(self, name):
-        return self.a11y.text(self.entry(name))
-
-    def paste_into(self, name, data):
-        self.desktop.set_clipboard(data)
-        self.desktop.click(*self.a11y.centre(self.entry(name)))
-        self.desktop.key("End", "shift+Home", "Delete", "shift+Insert")
-
+class Paste(CalculatorTestCase):
     def inside(self, rect, area):
         x, y, w, h = rect
         ax, ay, aw, ah = area
@@ -53,12 +36,8 @@ class Paste(ProgramTestCase):
             self.desktop.wait_window_gone("提示")
         wait_for(lambda: len(self.text_of("含税单价(A)")) == min(len(data), ENTRY_LIMIT), 10, "the pasted text")
         waits["paste"] = ping.longest_wait() if ping else 0
-        for name, value in WORKED_EXAMPLE[1:]:
-            self.desktop.click(*self.a11y.centre(self.entry(name)))
-            self.desktop.key("End", "shift+Home", "Delete")
-            self.desktop.type(value)
-        wait_for(lambda: self.text_of("佣金率(L)") == "3", 5, "typed L")
-        self.desktop.click(*self.a11y.centre(self.a11y.find("push button", "OK")))
+        self.fill(WORKED_EXAMPLE[1:])
+        self.press("OK")
         box = int(self.desktop.find_window("pricecalc", 30))
         label = self.a11y.find_text_anywhere("is not a valid floating point value")
         if len(data) > 200: # shown elided in the middle, not cut silently
@@ -102,13 +81,10 @@ class Paste(ProgramTestCase):
         self.assertLess(after_kib - idle_kib, MEMORY_MARGIN_KIB)
 
     def test_pasted_markup_is_quoted_as_pasted(self):
-        for name, value in WORKED_EXAMPLE:
-            self.desktop.click(*self.a11y.centre(self.entry(name)))
-            self.desktop.type(value)
-        wait_for(lambda: self.text_of("佣金率(L)") == "3", 5, "typed L")
+        self.fill(WORKED_EXAMPLE)
         self.paste_into("退税率(B)", b"<b>17</b>")
         wait_for(lambda: self.text_of("退税率(B)") == "<b>17</b>", 5, "the pasted markup")
-        self.desktop.click(*self.a11y.centre(self.a11y.find("push button", "OK")))
+        self.press("OK")
         self.desktop.find_window("pricecalc")
         label = self.a11y.find_text_anywhere("is not a valid floating point value")
         self.assertEqual(label.name, "'<b>17</b>' is not a valid floating point value.")
