@@ -283,6 +283,25 @@ class Accessibility:
             return None
         return wait_for(search, timeout, "%s %r" % (role, name))
 
+    def find_in_window(self, title, role, name, timeout=10):
+        """Like find, inside the top-level window with this title only."""
+        def search():
+            app = self.application()
+            for window in (app if app is not None else []):
+                try:
+                    if window is None or window.name != title:
+                        continue
+                    pending = [window]
+                    while pending:
+                        node = pending.pop()
+                        if node.getRoleName() == role and node.name == name:
+                            return node
+                        pending.extend(child for child in node if child is not None)
+                except Exception:
+                    continue
+            return None
+        return wait_for(search, timeout, "%s %r in %s" % (role, name, title))
+
     def find_text_anywhere(self, text, timeout=10):
         def search():
             for node in self.nodes():
@@ -356,6 +375,7 @@ class PingWatch:
         self.interval = interval
         self.sent = {}
         self.waits = []
+        self.answers = 0
         self.lock = threading.Lock()
         self.stopping = threading.Event()
         self.thread = threading.Thread(target=self._run, daemon=True)
@@ -392,10 +412,16 @@ class PingWatch:
                     with self.lock:
                         if reply.data[1][0] == self.ping and answered in self.sent:
                             self.waits.append(time.monotonic() - self.sent.pop(answered))
+                            self.answers += 1
 
     def answered(self):
         with self.lock:
-            return len(self.waits)
+            return self.answers
+
+    def restart(self):
+        """Forgets the answers so far; pings still unanswered keep counting."""
+        with self.lock:
+            self.waits = []
 
     def longest_wait(self):
         """The longest time a ping waited for its answer so far, in seconds."""

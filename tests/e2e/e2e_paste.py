@@ -26,7 +26,7 @@ class Paste(CalculatorTestCase):
     def paste_ok_ce(self, data, ping=None):
         """Pastes into A (closing the cut notice if one comes), fills the other
         entries, presses OK, checks the error box against the work area,
-        closes it and presses CE; returns the longest ping wait after each step."""
+        closes it and presses CE; returns the longest ping wait in each step."""
         waits = {}
         self.paste_into("含税单价(A)", data)
         if len(data) > ENTRY_LIMIT:
@@ -35,7 +35,9 @@ class Paste(CalculatorTestCase):
             self.desktop.key("Return")
             self.desktop.wait_window_gone("提示")
         wait_for(lambda: len(self.text_of("含税单价(A)")) == min(len(data), ENTRY_LIMIT), 10, "the pasted text")
-        waits["paste"] = ping.longest_wait() if ping else 0
+        if ping:
+            waits["paste"] = ping.longest_wait()
+            ping.restart()
         self.fill(WORKED_EXAMPLE[1:])
         self.press("OK")
         box = int(self.desktop.find_window("pricecalc", 30))
@@ -47,17 +49,21 @@ class Paste(CalculatorTestCase):
         area = self.desktop.work_area()
         frame = self.desktop.frame_geometry(box)
         self.assertTrue(self.inside(frame, area), "the box %s within the work area %s" % (frame, area))
-        ok = self.a11y.find("push button", "OK")
+        ok = self.a11y.find_in_window("pricecalc", "push button", "OK")
         extents = ok.queryComponent().getExtents(0)
         self.assertTrue(self.inside((extents.x, extents.y, extents.width, extents.height), area),
                         "the box's OK button within the work area")
         self.desktop.screenshot("error-box-%d" % len(data))
         self.desktop.key("Return")
         self.desktop.wait_window_gone("pricecalc")
-        waits["OK"] = ping.longest_wait() if ping else 0
-        self.desktop.click(*self.a11y.centre(self.a11y.find("push button", "CE")))
+        if ping:
+            waits["OK"] = ping.longest_wait()
+            ping.restart()
+        self.press("CE")
         wait_for(lambda: self.text_of("含税单价(A)") == "", 5, "CE")
-        waits["CE"] = ping.longest_wait() if ping else 0
+        if ping:
+            waits["CE"] = ping.longest_wait()
+            ping.restart()
         return waits
 
     def test_a_10_mib_paste_is_cut_and_the_window_answers_throughout(self):
@@ -70,7 +76,8 @@ class Paste(CalculatorTestCase):
             waits = self.paste_ok_ce(b"1." * (5 * 1024 * 1024), ping)
             answered = ping.answered()
         after_kib = resident_kib(self.process.pid)
-        print("\nlongest unanswered ping up to: the cut notice %.0f ms, the error box %.0f ms, CE %.0f ms "
+        print("\nlongest unanswered ping: paste to the cut notice closed %.0f ms, OK to the error box closed "
+              "%.0f ms, CE %.0f ms "
               "(%d pings answered)" % (waits["paste"] * 1000, waits["OK"] * 1000, waits["CE"] * 1000, answered),
               file=sys.stderr)
         print("resident memory after the same steps with 4 characters %d KiB, with 10 MiB %d KiB"
