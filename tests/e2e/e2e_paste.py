@@ -32,6 +32,7 @@ class Paste(CalculatorTestCase):
         if len(data) > ENTRY_LIMIT:
             self.desktop.find_window("提示", 30)
             self.a11y.find_text_anywhere(CUT_NOTICE)
+            self.desktop.screenshot("cut-notice")
             self.desktop.key("Return")
             self.desktop.wait_window_gone("提示")
         wait_for(lambda: len(self.text_of("含税单价(A)")) == min(len(data), ENTRY_LIMIT), 10, "the pasted text")
