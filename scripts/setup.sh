@@ -13,7 +13,7 @@ packages=(
   fonts-wqy-microhei fonts-arphic-uming
   # end-to-end tests on a real X server
   xvfb xauth openbox trayer xdotool xclip x11-utils imagemagick
-  at-spi2-core python3-pyatspi python3-gi dbus dbus-x11
+  at-spi2-core python3-pyatspi python3-gi python3-xlib dbus dbus-x11
   # side-by-side start-up benchmark
   galculator python3-xlib
   # packaging

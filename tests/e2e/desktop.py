@@ -104,7 +104,7 @@ class Desktop:
         self.env.pop("QT_QPA_PLATFORM_PLUGIN_PATH", None)
         os.environ["DISPLAY"] = self.env["DISPLAY"]
         self.spawn(["openbox", "--config-file", os.path.join(os.path.dirname(__file__), "openbox-rc.xml")])
-        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(["xprop", "-root"]), 10, "openbox")
+        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(["xprop", "-root"]), 30, "openbox")
         if self.tray:
             self.start_tray()
         return self
@@ -283,6 +283,25 @@ class Accessibility:
             return None
         return wait_for(search, timeout, "%s %r" % (role, name))
 
+    def find_in_window(self, title, role, name, timeout=10):
+        """Like find, inside the top-level window with this title only."""
+        def search():
+            app = self.application()
+            for window in (app if app is not None else []):
+                try:
+                    if window is None or window.name != title:
+                        continue
+                    pending = [window]
+                    while pending:
+                        node = pending.pop()
+                        if node.getRoleName() == role and node.name == name:
+                            return node
+                        pending.extend(child for child in node if child is not None)
+                except Exception:
+                    continue
+            return None
+        return wait_for(search, timeout, "%s %r in %s" % (role, name, title))
+
     def find_text_anywhere(self, text, timeout=10):
         def search():
             for node in self.nodes():
@@ -348,13 +367,15 @@ class PingWatch:
     def __init__(self, desktop, window, interval=0.02):
         self.connection = xdisplay.Display(desktop.env["DISPLAY"])
         self.window = self.connection.create_resource_object("window", int(window))
-        # The answer goes to the root window, to whoever selects substructure events there.
-        self.connection.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        # The answer goes to the root window, to the clients that select its
+        # structure (as Qt sends it) or substructure events (as the protocol has it).
+        self.connection.screen().root.change_attributes(event_mask=X.StructureNotifyMask | X.SubstructureNotifyMask)
         self.protocols = self.connection.intern_atom("WM_PROTOCOLS")
         self.ping = self.connection.intern_atom("_NET_WM_PING")
         self.interval = interval
         self.sent = {}
         self.waits = []
+        self.answers = 0
         self.lock = threading.Lock()
         self.stopping = threading.Event()
         self.thread = threading.Thread(target=self._run, daemon=True)
@@ -391,10 +412,16 @@ class PingWatch:
                     with self.lock:
                         if reply.data[1][0] == self.ping and answered in self.sent:
                             self.waits.append(time.monotonic() - self.sent.pop(answered))
+                            self.answers += 1
 
     def answered(self):
         with self.lock:
-            return len(self.waits)
+            return self.answers
+
+    def restart(self):
+        """Forgets the answers so far; pings still unanswered keep counting."""
+        with self.lock:
+            self.waits = []
 
     def longest_wait(self):
         """The longest time a ping waited for its answer so far, in seconds."""
@@ -438,10 +465,49 @@ class ProgramTestCase(unittest.TestCase):
 
     def _end(self, process):
         if process.poll() is None:
-            self.desktop.screenshot(self.id().rsplit(".", 1)[-1] + "-left-running")
             process.kill()
             process.wait(10)
         wait_for(lambda: self.desktop.shown_window(TITLE) is None, 10, "the window to go")
+
+
+# The worked example's entries, but B, C and K, which keep their presets.
+WORKED_EXAMPLE = [("含税单价(A)", "100"), ("每箱数量(D)", "10"), ("箱数(E)", "100"), ("利润率(F)", "10"),
+                  ("国内运杂费和(G)", "500"), ("汇率(H)", "8.27"), ("国外运杂费和(I)", "300"),
+                  ("保险费率(J)", "8"), ("佣金率(L)", "3")]
+
+
+class CalculatorTestCase(ProgramTestCase):
+    """Each case starts with pricecalc's window up, and reaches the entries
+    and buttons by their accessible names."""
+
+    def setUp(self):
+        self.process, self.window, self.a11y = self.start_program()
+
+    def entry(self, name):
+        return self.a11y.find("text", name)
+
+    def text_of(self, name):
+        return self.a11y.text(self.entry(name))
+
+    def type_into(self, name, value):
+        """Replaces the entry's text by typing, as a user would."""
+        self.desktop.click(*self.a11y.centre(self.entry(name)))
+        self.desktop.key("End", "shift+Home", "Delete")
+        self.desktop.type(value)
+        wait_for(lambda: self.text_of(name) == value, 5, "%s typed into %s" % (value, name))
+
+    def fill(self, entries):
+        for name, value in entries:
+            self.type_into(name, value)
+
+    def paste_into(self, name, data):
+        """Replaces the entry's text by the bytes, pasted with Shift+Insert."""
+        self.desktop.set_clipboard(data)
+        self.desktop.click(*self.a11y.centre(self.entry(name)))
+        self.desktop.key("End", "shift+Home", "Delete", "shift+Insert")
+
+    def press(self, button):
+        self.desktop.click(*self.a11y.centre(self.a11y.find("push button", button)))
 
 
 def run_tests():

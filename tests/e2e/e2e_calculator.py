@@ -1,11 +1,8 @@
 """The real calculator window on a real X server: its title and size, real
 typing through the key filter, OK by a mouse click, the two message boxes,
 the dialogs from the menu, and Alt+F4."""
-from desktop import ProgramTestCase, run_tests, wait_for
+from desktop import WORKED_EXAMPLE, CalculatorTestCase, run_tests, wait_for
 
-WORKED_EXAMPLE = [("含税单价(A)", "100"), ("每箱数量(D)", "10"), ("箱数(E)", "100"), ("利润率(F)", "10"),
-                  ("国内运杂费和(G)", "500"), ("汇率(H)", "8.27"), ("国外运杂费和(I)", "300"),
-                  ("保险费率(J)", "8"), ("佣金率(L)", "3")]
 RESULTS = ("FOB价格：", "CFR价格：", "CFI 价格：")
 
 CL_INACTIVE_CAPTION_TEXT = (216, 228, 248)
@@ -14,24 +11,7 @@ CL_MENU = (255, 255, 255)
 CL_BTNFACE = (236, 233, 216)
 
 
-class CalculatorWindow(ProgramTestCase):
-    def setUp(self):
-        self.process, self.window, self.a11y = self.start_program()
-
-    def entry(self, name):
-        return self.a11y.find("text", name)
-
-    def text_of(self, name):
-        return self.a11y.text(self.entry(name))
-
-    def type_into(self, name, value):
-        self.desktop.click(*self.a11y.centre(self.entry(name)))
-        self.desktop.type(value)
-        wait_for(lambda: self.text_of(name).endswith(value), 5, "%s typed into %s" % (value, name))
-
-    def press(self, button):
-        self.desktop.click(*self.a11y.centre(self.a11y.find("push button", button)))
-
+class CalculatorWindow(CalculatorTestCase):
     def test_starts_at_its_size_with_the_presets(self):
         width, height = self.desktop.window_geometry(self.window)[2:]
         self.assertEqual(width, 275)
@@ -45,8 +25,7 @@ class CalculatorWindow(ProgramTestCase):
         self.assertEqual(self.text_of("含税单价(A)"), "100.5")
 
     def test_ok_computes_the_worked_example_in_the_designed_colours(self):
-        for name, value in WORKED_EXAMPLE:
-            self.type_into(name, value)
+        self.fill(WORKED_EXAMPLE)
         self.press("OK")
         wait_for(lambda: self.text_of("CFI 价格："), 5, "the results")
         self.assertEqual([self.text_of(n) for n in RESULTS], ["11.42891101", "12.08077834", "12.18803303"])
@@ -59,8 +38,7 @@ class CalculatorWindow(ProgramTestCase):
         self.assertEqual(self.desktop.pixel(shot, left + 3 + 22 + 90, top + menu_bar + 81 + 21 + 10), CL_MENU)
 
     def test_ok_after_ce_asks_for_the_missing_values(self):
-        for name, value in WORKED_EXAMPLE:
-            self.type_into(name, value)
+        self.fill(WORKED_EXAMPLE)
         self.press("OK")
         wait_for(lambda: self.text_of("FOB价格："), 5, "the results")
         self.press("CE")
@@ -74,11 +52,8 @@ class CalculatorWindow(ProgramTestCase):
         self.desktop.wait_window_gone("提示", 5)
 
     def test_a_pasted_text_that_is_no_number_ends_in_the_error_box(self):
-        for name, value in WORKED_EXAMPLE:
-            self.type_into(name, value)
-        self.desktop.set_clipboard(b"abc")
-        self.desktop.click(*self.a11y.centre(self.entry("退税率(B)")))
-        self.desktop.key("End", "shift+Home", "Delete", "shift+Insert")
+        self.fill(WORKED_EXAMPLE)
+        self.paste_into("退税率(B)", b"abc")
         wait_for(lambda: self.text_of("退税率(B)") == "abc", 5, "the pasted text")
         self.press("OK")
         self.a11y.find_text_anywhere("'abc' is not a valid floating point value.")

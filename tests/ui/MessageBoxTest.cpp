@@ -69,11 +69,18 @@ private slots:
         const QRect whole = box->frameGeometry();
         QVERIFY2(area.contains(whole), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(whole.x()).arg(whole.y())
                                                        .arg(whole.width()).arg(whole.height())));
-        QPushButton* ok = box->findChild<QPushButton*>();
+        QAbstractButton* ok = nullptr;
         for (QAbstractButton* button : box->buttons())
             if (button->text() == QLatin1String("OK"))
-                ok = static_cast<QPushButton*>(button);
+                ok = button;
         QVERIFY(ok != nullptr && ok->isVisible());
+        QVERIFY(area.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+        // With its details shown it still fits.
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::ActionRole)
+                button->click();
+        QTRY_VERIFY(box->findChild<QTextEdit*>() && box->findChild<QTextEdit*>()->isVisible());
+        QVERIFY2(area.contains(box->frameGeometry()), "the box with its details shown is within the area");
         QVERIFY(area.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
         // Cut in the middle for showing, never silently: the whole text is in the details.
         const QString label = textLabel(*box)->text();
