@@ -12,7 +12,7 @@ const kChromium = process.env.PRICECALC_CHROMIUM || '/usr/bin/chromium';
 function requirePuppeteer() {
   // Installed by `npm ci` from the pinned lockfile into the build tree.
   const modules = process.env.PRICECALC_NODE_MODULES;
-  return require(modules ? path.join(modules, 'puppeteer-core') : 'puppeteer-core');
+  return require(modules ? path.resolve(modules, 'puppeteer-core') : 'puppeteer-core');
 }
 
 async function launchChromium(extraArgs = []) {

@@ -5,7 +5,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 
 async function loadCore() {
-  const wasmDir = process.env.PRICECALC_WASM_DIR;
+  const wasmDir = process.env.PRICECALC_WASM_DIR && path.resolve(process.env.PRICECALC_WASM_DIR);
   if (!wasmDir) throw new Error('PRICECALC_WASM_DIR names the emscripten build folder');
   const PricecalcCore = require(path.join(__dirname, '..', '..', 'web', 'page', 'core-bridge.js'));
   const factory = require(path.join(wasmDir, 'pricecalc_core.js'));

@@ -9,8 +9,50 @@
 
   function PricecalcCore(module) {
     this.module = module;
-    this.encoder = new TextEncoder();
     this.decoder = new TextDecoder();
+  }
+
+  // UTF-8 by hand: TextEncoder costs more than the whole calculation for
+  // texts this short. A lone surrogate becomes U+FFFD, as with TextEncoder.
+  function isPair(text, i) {
+    const high = text.charCodeAt(i), low = text.charCodeAt(i + 1);
+    return high >= 0xD800 && high <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF;
+  }
+
+  function utf8Length(text) {
+    let length = 0;
+    for (let i = 0; i < text.length; ++i) {
+      const c = text.charCodeAt(i);
+      if (c < 0x80) length += 1;
+      else if (c < 0x800) length += 2;
+      else if (isPair(text, i)) { length += 4; ++i; }
+      else length += 3;
+    }
+    return length;
+  }
+
+  function writeUtf8(text, heap, at) {
+    for (let i = 0; i < text.length; ++i) {
+      let c = text.charCodeAt(i);
+      if (c < 0x80) {
+        heap[at++] = c;
+      } else if (c < 0x800) {
+        heap[at++] = 0xC0 | (c >> 6);
+        heap[at++] = 0x80 | (c & 0x3F);
+      } else if (isPair(text, i)) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (text.charCodeAt(++i) - 0xDC00);
+        heap[at++] = 0xF0 | (c >> 18);
+        heap[at++] = 0x80 | ((c >> 12) & 0x3F);
+        heap[at++] = 0x80 | ((c >> 6) & 0x3F);
+        heap[at++] = 0x80 | (c & 0x3F);
+      } else {
+        if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+        heap[at++] = 0xE0 | (c >> 12);
+        heap[at++] = 0x80 | ((c >> 6) & 0x3F);
+        heap[at++] = 0x80 | (c & 0x3F);
+      }
+    }
+    return at;
   }
 
   // The factory is emscripten's module function; the binary is handed over
@@ -21,10 +63,8 @@
 
   PricecalcCore.prototype.withCString = function (text, use) {
     const m = this.module;
-    const bytes = this.encoder.encode(text);
-    const pointer = m._malloc(bytes.length + 1);
-    m.HEAPU8.set(bytes, pointer);
-    m.HEAPU8[pointer + bytes.length] = 0;
+    const pointer = m._malloc(utf8Length(text) + 1);
+    m.HEAPU8[writeUtf8(text, m.HEAPU8, pointer)] = 0;
     try {
       return use(pointer);
     } finally {
@@ -49,8 +89,14 @@
     const m = this.module;
     const pointer = m._pricecalc_outcome_text(which);
     if (pointer === 0) return null;
-    const length = m._pricecalc_outcome_length(which);
-    return this.decoder.decode(m.HEAPU8.subarray(pointer, pointer + length));
+    const heap = m.HEAPU8;
+    const end = pointer + m._pricecalc_outcome_length(which);
+    let text = '';
+    for (let at = pointer; at < end; ++at) {
+      if (heap[at] >= 0x80) return this.decoder.decode(heap.subarray(pointer, end));
+      text += String.fromCharCode(heap[at]);
+    }
+    return text;
   };
 
   // texts: the twelve entry texts A to L. Returns {kind, fob, cfr, cfi,
@@ -58,16 +104,17 @@
   PricecalcCore.prototype.calculate = function (texts) {
     if (texts.length !== kLetters) throw new RangeError('twelve entry texts expected');
     const m = this.module;
-    const encoded = texts.map((text) => this.encoder.encode(text));
-    const total = encoded.reduce((sum, bytes) => sum + bytes.length, 0);
+    let total = 0;
+    for (const text of texts) total += utf8Length(text);
     const textsPointer = m._malloc(total + 1);
     const lengthsPointer = m._malloc(4 * kLetters);
     try {
+      const heap = m.HEAPU8, lengths = m.HEAPU32;
       let offset = textsPointer;
-      encoded.forEach((bytes, letter) => {
-        m.HEAPU8.set(bytes, offset);
-        offset += bytes.length;
-        m.HEAPU32[(lengthsPointer >> 2) + letter] = bytes.length;
+      texts.forEach((text, letter) => {
+        const end = writeUtf8(text, heap, offset);
+        lengths[(lengthsPointer >> 2) + letter] = end - offset;
+        offset = end;
       });
       const kind = kKinds[m._pricecalc_calculate(textsPointer, lengthsPointer)];
       return {
