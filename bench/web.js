@@ -25,18 +25,36 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-// The fastest of several batches is the least disturbed by other work.
-async function wasmNanosecondsPerCall() {
-  const core = await loadCore();
+// CPU time, as bench_calc reports it; the fastest of several batches is the
+// least disturbed by other work.
+function nanosecondsPerCall(call) {
   const calls = 20000;
   let fastest = Infinity;
   for (let batch = 0; batch < 15; ++batch) {
-    const start = process.hrtime.bigint();
-    for (let i = 0; i < calls; ++i) core.calculate(kWorkedExample);
-    fastest = Math.min(fastest, Number(process.hrtime.bigint() - start) / calls);
+    const start = process.cpuUsage();
+    for (let i = 0; i < calls; ++i) call();
+    const used = process.cpuUsage(start);
+    fastest = Math.min(fastest, ((used.user + used.system) * 1000) / calls);
   }
-  if (core.calculate(kWorkedExample).cfi !== '12.18803303') throw new Error('the wasm core computes wrongly');
   return fastest;
+}
+
+// Through the bridge, as the page calls it (texts in, texts out), and the
+// core's own call on entry texts already in its memory, as bench_calc does.
+async function wasmNanosecondsPerCall() {
+  const core = await loadCore();
+  if (core.calculate(kWorkedExample).cfi !== '12.18803303') throw new Error('the wasm core computes wrongly');
+  const bridge = nanosecondsPerCall(() => core.calculate(kWorkedExample));
+  const m = core.module;
+  const texts = m._malloc(64);
+  const lengths = m._malloc(4 * kWorkedExample.length);
+  let at = texts;
+  kWorkedExample.forEach((text, letter) => {
+    for (const character of text) m.HEAPU8[at++] = character.charCodeAt(0);
+    m.HEAPU32[(lengths >> 2) + letter] = text.length;
+  });
+  const alone = nanosecondsPerCall(() => m._pricecalc_calculate(texts, lengths));
+  return { bridge, alone };
 }
 
 function nativeNanosecondsPerCall() {
@@ -46,8 +64,9 @@ function nativeNanosecondsPerCall() {
   return Math.min(...runs.map((run) => run.cpu_time));
 }
 
-// Milliseconds from the request to the page to the condition, each load in a
-// fresh tab; the two pages take turns.
+// Milliseconds from the start of the navigation to the moment the page is
+// loaded and its condition holds, as the page's own clock tells; each load
+// in a fresh tab, the two pages taking turns.
 async function loadTimes(pages) {
   const browser = await launchChromium();
   const times = pages.map(() => []);
@@ -55,11 +74,22 @@ async function loadTimes(pages) {
     for (let round = 0; round < kLoads + 1; ++round) {
       for (const [index, { url, ready }] of pages.entries()) {
         const tab = await browser.newPage();
-        const start = process.hrtime.bigint();
-        await tab.goto(url, { waitUntil: 'domcontentloaded' });
-        await tab.waitForFunction(ready, { polling: 'raf' });
-        const milliseconds = Number(process.hrtime.bigint() - start) / 1e6;
-        if (round > 0) times[index].push(milliseconds); // the first round warms the browser up
+        await tab.evaluateOnNewDocument((kind) => {
+          const holds = kind === 'window'
+            ? () => document.documentElement.dataset.state === 'ready' && document.activeElement.id === 'Edit4'
+            : () => true;
+          const check = () => {
+            if (window.__readyAt === undefined && document.readyState === 'complete' && holds()) {
+              window.__readyAt = performance.now();
+            }
+          };
+          new MutationObserver(check).observe(document, { attributes: true, childList: true, subtree: true });
+          window.addEventListener('load', check);
+          document.addEventListener('focusin', check);
+        }, ready);
+        await tab.goto(url, { waitUntil: 'load' });
+        await tab.waitForFunction(() => window.__readyAt !== undefined);
+        if (round > 0) times[index].push(await tab.evaluate(() => window.__readyAt)); // round 0 warms up
         await tab.close();
       }
     }
@@ -78,9 +108,8 @@ async function main() {
   let loads;
   try {
     loads = await loadTimes([
-      { url: pathToFileURL(pagePath).href,
-        ready: () => document.documentElement.dataset.state === 'ready' && document.activeElement.id === 'Edit4' },
-      { url: pathToFileURL(empty).href, ready: () => document.readyState === 'complete' },
+      { url: pathToFileURL(pagePath).href, ready: 'window' }, // the core loaded, the caret in A
+      { url: pathToFileURL(empty).href, ready: 'loaded' },
     ]);
   } finally {
     fs.rmSync(scratch, { recursive: true, force: true });
@@ -88,7 +117,10 @@ async function main() {
   const [page, blank] = loads;
   const size = fs.statSync(pagePath).size;
   const rows = [
-    ['CalculatePrices per call, wasm vs native', `${wasm.toFixed(0)} ns`, `${native.toFixed(0)} ns`, wasm / native, 3],
+    ['CalculatePrices per call, wasm vs native', `${wasm.alone.toFixed(0)} ns`, `${native.toFixed(0)} ns`,
+      wasm.alone / native, 3],
+    ['the same through the page\'s bridge vs native', `${wasm.bridge.toFixed(0)} ns`, `${native.toFixed(0)} ns`,
+      wasm.bridge / native, 3],
     ['load to interactive from disk vs empty page', `${page.toFixed(1)} ms`, `${blank.toFixed(1)} ms`, page / blank, 2],
   ];
   let ok = true;
