@@ -34,14 +34,16 @@
 
   let core = null;
   let decimalSeparator = '.';
+  // The core compiles in the background while the locale is read and the
+  // window is shown.
   const coreReady = PricecalcCore.create(createPricecalcCore,
     decodeBase64(byId('pricecalc-core-wasm').textContent)).then((loaded) => {
-    const items = localeSeparatorItems();
-    loaded.loadSeparators(items.decimal, items.thousand);
+    loaded.loadSeparators(separatorItems.decimal, separatorItems.thousand);
     decimalSeparator = loaded.decimalSeparator();
     core = loaded;
     return loaded;
   });
+  const separatorItems = localeSeparatorItems();
 
   // The application title: the file's name cut at its first full stop, every
   // character after the first in lower case.
