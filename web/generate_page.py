@@ -321,9 +321,8 @@ def build(args):
         "@WASM@": wasm,
         "@SCRIPT@": script,
     }
-    text = template
-    for key, value in replacements.items():
-        if key not in text:
+    for key in replacements:
+        if key not in template:
             refuse(f"template has no {key}")
     # One pass, so nothing inlined is read as a placeholder.
     text = re.sub("|".join(map(re.escape, replacements)), lambda m: replacements[m.group(0)], template)
