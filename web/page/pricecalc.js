@@ -33,17 +33,24 @@
   }
 
   let core = null;
-  let decimalSeparator = '.';
-  // The core compiles in the background while the locale is read and the
-  // window is shown.
+  let decimalSeparator = '.'; // until the core has taken the locale's
+  let separatorsRead = false;
+  // The core compiles in the background while the window is shown.
   const coreReady = PricecalcCore.create(createPricecalcCore,
     decodeBase64(byId('pricecalc-core-wasm').textContent)).then((loaded) => {
-    loaded.loadSeparators(separatorItems.decimal, separatorItems.thousand);
-    decimalSeparator = loaded.decimalSeparator();
     core = loaded;
     return loaded;
   });
-  const separatorItems = localeSeparatorItems();
+
+  // Read once, on the first typed character or OK, or when the page is idle:
+  // a page's first use of Intl takes tens of milliseconds.
+  function readSeparators() {
+    if (separatorsRead || !core) return;
+    separatorsRead = true;
+    const items = localeSeparatorItems();
+    core.loadSeparators(items.decimal, items.thousand);
+    decimalSeparator = core.decimalSeparator();
+  }
 
   // The application title: the file's name cut at its first full stop, every
   // character after the first in lower case.
@@ -138,6 +145,7 @@
   }
 
   function passesKeyFilter(character) {
+    readSeparators();
     return character === kBackspace || character === decimalSeparator || (character >= '0' && character <= '9');
   }
 
@@ -171,6 +179,7 @@
 
   async function Button17Click() {
     const calculator = core || await coreReady;
+    readSeparators();
     const outcome = calculator.calculate(kEntryFields.map((field) => byId(field).value));
     [outcome.fob, outcome.cfr, outcome.cfi].forEach((text, index) => {
       if (text !== null) byId(kResultFields[index]).value = text;
@@ -264,6 +273,7 @@
   FormShow();
   coreReady.then(() => {
     document.documentElement.dataset.state = 'ready';
+    (window.requestIdleCallback || setTimeout)(readSeparators);
   }, (error) => {
     document.documentElement.dataset.state = 'failed';
     showErrorBox(String(error && error.message || error));
