@@ -18,6 +18,10 @@ packages=(
   galculator python3-xlib
   # packaging
   dpkg-dev file desktop-file-utils appstream
+  # the core with clang and libc++
+  libc++-dev libc++abi-dev
+  # the browser edition: the core in wasm, its tests in node and chromium
+  emscripten nodejs chromium
 )
 
 missing=()
@@ -35,4 +39,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq "${missing[@]}"
+fi
+
+# npm comes with node from some sources and as its own package from Debian.
+if ! command -v npm >/dev/null; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "setup: npm is missing and installing it needs root" >&2
+    exit 1
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq npm
 fi

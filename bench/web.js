@@ -1,0 +1,140 @@
+// The browser edition side by side, in one run:
+//   CalculatePrices of the worked example, per call: wasm under node (through
+//   the page's bridge, texts in and out) against the native core (bench_calc);
+//   load to an interactive window in headless chromium from disk, against an
+//   empty page loaded the same way; the page file's size.
+//
+//   PRICECALC_WASM_DIR=build/web/wasm PRICECALC_NODE_MODULES=build/tests/web/node/node_modules \
+//     node bench/web.js build/bench/bench_calc build/web/pricecalc.html [loads]
+'use strict';
+
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+const { loadCore } = require('../tests/web/core');
+const { launchChromium } = require('../tests/web/browser');
+
+const [benchCalc, pagePath, loadsArgument] = process.argv.slice(2);
+const kLoads = Number(loadsArgument || 15);
+const kWorkedExample = ['100', '17', '17', '10', '100', '10', '500', '8.27', '300', '8', '10', '3'];
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+// CPU time, as bench_calc reports it; the fastest of several batches is the
+// least disturbed by other work.
+function nanosecondsPerCall(call) {
+  const calls = 20000;
+  let fastest = Infinity;
+  for (let batch = 0; batch < 15; ++batch) {
+    const start = process.cpuUsage();
+    for (let i = 0; i < calls; ++i) call();
+    const used = process.cpuUsage(start);
+    fastest = Math.min(fastest, ((used.user + used.system) * 1000) / calls);
+  }
+  return fastest;
+}
+
+// Through the bridge, as the page calls it (texts in, texts out), and the
+// core's own call on entry texts already in its memory, as bench_calc does.
+async function wasmNanosecondsPerCall() {
+  const core = await loadCore();
+  if (core.calculate(kWorkedExample).cfi !== '12.18803303') throw new Error('the wasm core computes wrongly');
+  const bridge = nanosecondsPerCall(() => core.calculate(kWorkedExample));
+  const m = core.module;
+  const texts = m._malloc(64);
+  const lengths = m._malloc(4 * kWorkedExample.length);
+  let at = texts;
+  kWorkedExample.forEach((text, letter) => {
+    for (const character of text) m.HEAPU8[at++] = character.charCodeAt(0);
+    m.HEAPU32[(lengths >> 2) + letter] = text.length;
+  });
+  const alone = nanosecondsPerCall(() => m._pricecalc_calculate(texts, lengths));
+  return { bridge, alone };
+}
+
+function nativeNanosecondsPerCall() {
+  const output = execFileSync(benchCalc, ['--benchmark_filter=^CalculatePrices$', '--benchmark_format=json',
+    '--benchmark_repetitions=15', '--benchmark_min_time=0.05'], { encoding: 'utf8' });
+  const runs = JSON.parse(output).benchmarks.filter((run) => run.run_type === 'iteration');
+  return Math.min(...runs.map((run) => run.cpu_time));
+}
+
+// Milliseconds from the start of the navigation to the moment the page is
+// loaded and its condition holds, as the page's own clock tells; each load
+// in a fresh tab, the two pages taking turns.
+async function loadTimes(pages) {
+  const browser = await launchChromium();
+  const times = pages.map(() => []);
+  try {
+    for (let round = 0; round < kLoads + 1; ++round) {
+      for (const [index, { url, ready }] of pages.entries()) {
+        const tab = await browser.newPage();
+        await tab.evaluateOnNewDocument((kind) => {
+          const holds = kind === 'window'
+            ? () => document.documentElement.dataset.state === 'ready' && document.activeElement.id === 'Edit4'
+            : () => true;
+          const check = () => {
+            if (window.__readyAt === undefined && document.readyState === 'complete' && holds()) {
+              window.__readyAt = performance.now();
+            }
+          };
+          new MutationObserver(check).observe(document, { attributes: true, childList: true, subtree: true });
+          window.addEventListener('load', check);
+          document.addEventListener('focusin', check);
+        }, ready);
+        await tab.goto(url, { waitUntil: 'load' });
+        await tab.waitForFunction(() => window.__readyAt !== undefined);
+        if (round > 0) times[index].push(await tab.evaluate(() => window.__readyAt)); // round 0 warms up
+        await tab.close();
+      }
+    }
+  } finally {
+    await browser.close();
+  }
+  return times.map(median);
+}
+
+async function main() {
+  const wasm = await wasmNanosecondsPerCall();
+  const native = nativeNanosecondsPerCall();
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'pricecalc-bench-'));
+  const empty = path.join(scratch, 'empty.html');
+  fs.writeFileSync(empty, '<!DOCTYPE html><html><head><meta charset="utf-8"><title>empty</title></head><body></body></html>');
+  let loads;
+  try {
+    loads = await loadTimes([
+      { url: pathToFileURL(pagePath).href, ready: 'window' }, // the core loaded, the caret in A
+      { url: pathToFileURL(empty).href, ready: 'loaded' },
+    ]);
+  } finally {
+    fs.rmSync(scratch, { recursive: true, force: true });
+  }
+  const [page, blank] = loads;
+  const size = fs.statSync(pagePath).size;
+  const rows = [
+    ['CalculatePrices per call, wasm vs native', `${wasm.alone.toFixed(0)} ns`, `${native.toFixed(0)} ns`,
+      wasm.alone / native, 3],
+    ['the same through the page\'s bridge vs native', `${wasm.bridge.toFixed(0)} ns`, `${native.toFixed(0)} ns`,
+      wasm.bridge / native, 3],
+    ['load to interactive from disk vs empty page', `${page.toFixed(1)} ms`, `${blank.toFixed(1)} ms`, page / blank, 2],
+  ];
+  let ok = true;
+  for (const [what, ours, theirs, ratio, limit] of rows) {
+    const verdict = ratio <= limit ? 'ok' : 'TOO SLOW';
+    ok = ok && ratio <= limit;
+    console.log(`${what.padEnd(46)} ${ours.padStart(10)} ${theirs.padStart(10)}  ratio ${ratio.toFixed(2)} (at most ${limit})  ${verdict}`);
+  }
+  console.log(`${'load to interactive from disk (at most 150 ms)'.padEnd(46)} ${page.toFixed(1).padStart(7)} ms  ${page <= 150 ? 'ok' : 'TOO SLOW'}`);
+  console.log(`${'page file (under 300 KB)'.padEnd(46)} ${(size / 1024).toFixed(1).padStart(7)} KB  ${size < 300 * 1024 ? 'ok' : 'TOO BIG'}`);
+  process.exitCode = ok && page <= 150 && size < 300 * 1024 ? 0 : 1;
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exitCode = 1;
+});

@@ -1,0 +1,354 @@
+// The page in Debian's chromium: typed with real key events, read through
+// the accessibility tree as a screen reader would, from disk and over HTTP.
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { after, before, describe, it } = require('node:test');
+const { pathToFileURL } = require('node:url');
+const { launchChromium, servePage } = require('./browser');
+
+const kPage = process.env.PRICECALC_PAGE;
+const kShots = process.env.PRICECALC_SCREENSHOT_DIR;
+const kWorkedExample = { A: '100', D: '10', E: '100', F: '10', G: '500', H: '8.27', I: '300', J: '8', L: '3' };
+const kCaption = {
+  A: '含税单价(A)', B: '退税率(B)', C: '增值税率(C)', D: '每箱数量(D)', E: '箱数(E)', F: '利润率(F)',
+  G: '国内运杂费和(G)', H: '汇率(H)', I: '国外运杂费和(I)', J: '保险费率(J)', K: '保险加成率(K)', L: '佣金率(L)',
+  FOB: 'FOB价格：', CFR: 'CFR价格：', CFI: 'CFI 价格：',
+};
+
+// --- Reading the page as a screen reader does ------------------------------
+
+async function tree(page) {
+  return page.accessibility.snapshot({ interestingOnly: false });
+}
+
+function* nodes(node) {
+  if (!node) return;
+  yield node;
+  for (const child of node.children || []) yield* nodes(child);
+}
+
+async function focusedName(page) {
+  for (const node of nodes(await tree(page))) if (node.focused && node.role !== 'RootWebArea') return node.name;
+  return null;
+}
+
+async function fieldValue(page, caption) {
+  for (const node of nodes(await tree(page))) {
+    if (node.role === 'textbox' && node.name === caption) return node.value || '';
+  }
+  throw new Error(`no text field named ${caption}`);
+}
+
+async function fieldValues(page, letters) {
+  const values = {};
+  for (const letter of letters) values[letter] = await fieldValue(page, kCaption[letter]);
+  return values;
+}
+
+// The open modal dialog: its name and every text inside it, in order.
+async function openDialog(page) {
+  for (const node of nodes(await tree(page))) {
+    if (node.role === 'dialog') {
+      const texts = [];
+      const collect = (inner) => {
+        if (inner.role === 'button' || inner.role === 'StaticText') {
+          if (inner.name) texts.push(inner.name);
+          return; // a button's own text is its name
+        }
+        for (const child of inner.children || []) collect(child);
+      };
+      collect(node);
+      return { name: node.name, texts };
+    }
+  }
+  return null;
+}
+
+async function waitForDialog(page, name) {
+  await page.waitForFunction((caption) => {
+    const dialog = document.querySelector('dialog[open]');
+    return dialog && dialog.getAttribute('aria-labelledby')
+      && document.getElementById(dialog.getAttribute('aria-labelledby')).textContent === caption;
+  }, {}, name);
+  return openDialog(page);
+}
+
+async function waitForNoDialog(page) {
+  await page.waitForFunction(() => !document.querySelector('dialog[open]'));
+}
+
+// --- Driving it with real input ---------------------------------------------
+
+async function field(page, caption) {
+  const handle = await page.waitForSelector(`aria/${caption}[role="textbox"]`);
+  assert.ok(handle, `a text field named ${caption}`);
+  return handle;
+}
+
+async function typeInto(page, letter, text) {
+  const entry = await field(page, kCaption[letter]);
+  await entry.click({ count: 3 });
+  await page.keyboard.press('End');
+  await page.keyboard.type(text);
+}
+
+async function press(page, caption) {
+  const button = await page.waitForSelector(`aria/${caption}[role="button"]`);
+  await button.click();
+}
+
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  const problems = [];
+  const requests = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warning') problems.push(message.text());
+  });
+  page.on('pageerror', (error) => problems.push(String(error)));
+  page.on('request', (request) => requests.push(request.url()));
+  await page.evaluateOnNewDocument(() => {
+    window.__violations = [];
+    document.addEventListener('securitypolicyviolation', (event) => {
+      window.__violations.push(`${event.violatedDirective} ${event.blockedURI}`);
+    });
+  });
+  await page.goto(url);
+  await page.waitForFunction(() => document.documentElement.dataset.state === 'ready');
+  return { page, problems, requests };
+}
+
+// --- The tests ----------------------------------------------------------------
+
+describe('the page', { concurrency: false }, () => {
+  let browser;
+  let server;
+
+  before(async () => {
+    assert.ok(kPage && fs.existsSync(kPage), 'PRICECALC_PAGE names the built page');
+    browser = await launchChromium(['--lang=zh-CN', '--accept-lang=zh-CN']);
+    server = await servePage(kPage);
+  });
+  after(async () => {
+    if (browser) await browser.close();
+    if (server) server.close();
+  });
+
+  it('stays one file under 300 KB with a policy that admits nothing remote', () => {
+    const text = fs.readFileSync(kPage, 'utf8');
+    assert.ok(fs.statSync(kPage).size < 300 * 1024, `${fs.statSync(kPage).size} bytes`);
+    const policy = /<meta http-equiv="Content-Security-Policy" content="([^"]*)">/.exec(text);
+    assert.ok(policy, 'a Content-Security-Policy meta tag');
+    const directives = policy[1].replace(/&#x27;/g, "'").split(';').map((d) => d.trim());
+    assert.ok(directives.includes("default-src 'none'"), policy[1]);
+    for (const directive of directives) {
+      assert.doesNotMatch(directive, /https?:|\*|'unsafe-eval'|'unsafe-inline'/, directive);
+    }
+    assert.doesNotMatch(text, /\b(src|href)="(?!data:)[^"#]/, 'no reference to another file');
+  });
+
+  for (const [where, url] of [['from disk', () => pathToFileURL(kPage).href], ['over HTTP', () => server.url]]) {
+    describe(where, { concurrency: false }, () => {
+      let page;
+      let problems;
+      let requests;
+
+      before(async () => {
+        ({ page, problems, requests } = await openPage(browser, url()));
+      });
+      after(async () => {
+        if (page) await page.close();
+      });
+
+      it('loads with no other request, no policy violation and no error', async () => {
+        assert.deepEqual(requests.filter((request) => !request.startsWith('data:')), [url()]);
+        assert.deepEqual(await page.evaluate(() => window.__violations), []);
+        assert.deepEqual(problems, []);
+        assert.equal(await page.title(), '产品价格计算器');
+      });
+
+      it('starts with the caret in A and the presets in B, C and K', async () => {
+        assert.equal(await focusedName(page), kCaption.A);
+        assert.deepEqual(await fieldValues(page, ['A', 'B', 'C', 'K', 'D', 'L', 'FOB', 'CFR', 'CFI']),
+          { A: '', B: '17', C: '17', K: '10', D: '', L: '', FOB: '', CFR: '', CFI: '' });
+      });
+
+      it('computes the worked example typed key by key', async () => {
+        for (const [letter, text] of Object.entries(kWorkedExample)) await typeInto(page, letter, text);
+        await press(page, 'OK');
+        await page.waitForFunction(() => document.getElementById('Edit3').value !== '');
+        assert.deepEqual(await fieldValues(page, ['FOB', 'CFR', 'CFI']),
+          { FOB: '11.42891101', CFR: '12.08077834', CFI: '12.18803303' });
+        assert.equal(await openDialog(page), null);
+        if (kShots && where === 'from disk') {
+          await page.screenshot({ path: path.join(kShots, 'page-worked-example.png'), clip: await windowClip(page) });
+        }
+      });
+
+      it('moves through the fields in the layout\'s tab order', async () => {
+        await (await field(page, kCaption.G)).click();
+        const order = [await focusedName(page)];
+        for (let i = 0; i < 16; ++i) {
+          await page.keyboard.press('Tab');
+          order.push(await focusedName(page));
+        }
+        assert.deepEqual(order, ['G', 'H', 'I', 'J', 'K', 'F', 'E', 'D', 'C', 'B', 'A'].map((l) => kCaption[l])
+          .concat(['OK', 'CE', kCaption.L, kCaption.FOB, kCaption.CFR, kCaption.CFI]));
+      });
+
+      it('types digits, the full stop and backspace, and nothing else', async () => {
+        await typeInto(page, 'D', '');
+        await page.keyboard.press('Backspace');
+        await page.keyboard.press('Backspace');
+        await page.keyboard.type('1a-, 2x.');
+        await page.keyboard.press('Enter');
+        await page.keyboard.press('Escape');
+        // Ctrl+A would select everything, and the 3 would then replace it.
+        await page.keyboard.down('Control');
+        await page.keyboard.press('KeyA');
+        await page.keyboard.up('Control');
+        await page.keyboard.type('35');
+        await page.keyboard.press('Backspace');
+        assert.equal(await fieldValue(page, kCaption.D), '12.3');
+        assert.equal(await focusedName(page), kCaption.D);
+        assert.equal(await openDialog(page), null);
+      });
+
+      it('refuses typing into the results but lets them be selected', async () => {
+        const result = await field(page, kCaption.FOB);
+        await result.click();
+        await page.keyboard.type('9');
+        assert.equal(await fieldValue(page, kCaption.FOB), '11.42891101');
+        const selected = await page.evaluate(() => {
+          const fob = document.getElementById('Edit1');
+          fob.select();
+          return fob.value.slice(fob.selectionStart, fob.selectionEnd);
+        });
+        assert.equal(selected, '11.42891101');
+      });
+
+      it('clears with CE and then asks for the missing values', async () => {
+        await typeInto(page, 'D', '10');
+        await (await field(page, kCaption.A)).click();
+        await press(page, 'CE');
+        assert.deepEqual(await fieldValues(page, ['A', 'B', 'C', 'D', 'K', 'L', 'FOB', 'CFI']),
+          { A: '', B: '17', C: '17', D: '', K: '10', L: '', FOB: '', CFI: '' });
+        await press(page, 'OK');
+        const dialog = await waitForDialog(page, '提示');
+        assert.deepEqual(dialog, { name: '提示', texts: ['提示', '各项的值均不能为空，请重新输入！', '确定'] });
+        await page.keyboard.press('Enter');
+        await waitForNoDialog(page);
+        assert.equal(await focusedName(page), 'OK');
+      });
+
+      it('shows the error box for a pasted text that is no number', async () => {
+        for (const [letter, text] of Object.entries(kWorkedExample)) await typeInto(page, letter, text);
+        await pasteInto(page, 'B', 'abc');
+        await pasteInto(page, 'C', 'x');
+        assert.deepEqual(await fieldValues(page, ['B', 'C']), { B: '17abc', C: '17x' });
+        await press(page, 'OK');
+        // The application title: the file's name up to its first full stop.
+        const dialog = await waitForDialog(page, 'pricecalc');
+        assert.deepEqual(dialog.texts, ['pricecalc', "'17abc' is not a valid floating point value.", 'OK']);
+        if (kShots && where === 'from disk') await page.screenshot({ path: path.join(kShots, 'page-error-box.png') });
+        await page.keyboard.press('Enter');
+        await waitForNoDialog(page);
+        assert.equal(await fieldValue(page, kCaption.FOB), '', 'no result written');
+      });
+
+      it('opens the Formula dialog from the menu; Esc leaves it open, Enter closes it', async () => {
+        await typeInto(page, 'B', '');
+        const before = await fieldValues(page, ['A', 'B', 'C', 'H']);
+        await (await page.waitForSelector('aria/菜单(M)[role="menuitem"]')).click();
+        await (await page.waitForSelector('aria/公式(F)[role="menuitem"]')).click();
+        const dialog = await waitForDialog(page, '公式');
+        assert.deepEqual(dialog.texts, ['公式', '关闭', '1、FOB价格公式：', '(A*(1-(B/(1+C)))*E*D*(F+1)+G)/(H*D*E)',
+          '2、CFR价格公式：', '(1+L)*((A*(1-(B/(1+C)))*E*D*(F+1)+G)/H+I)/(D*E)', '3、CFI价格公式：',
+          'CFR价格/(1-J*(1+K))', '确定']);
+        if (kShots && where === 'from disk') await page.screenshot({ path: path.join(kShots, 'page-formula.png') });
+        await page.keyboard.press('Escape');
+        await page.keyboard.press('Escape');
+        assert.equal((await openDialog(page)).name, '公式');
+        await page.keyboard.press('Enter');
+        await waitForNoDialog(page);
+        assert.equal(await focusedName(page), kCaption.B);
+        assert.deepEqual(await fieldValues(page, ['A', 'B', 'C', 'H']), before);
+      });
+
+      it('opens the About dialog with Alt+M and A, and closes it with Enter', async () => {
+        await page.keyboard.down('Alt');
+        await page.keyboard.press('KeyM');
+        await page.keyboard.up('Alt');
+        await page.keyboard.press('KeyA');
+        const dialog = await waitForDialog(page, '关于');
+        assert.deepEqual(dialog.texts, ['关于', '关闭', '版本号：V1.0', '适用OS：Win98、Win2000、WinXP',
+          'E-Mail：info@example.com', 'Website：www.example.com', '确定']);
+        await page.keyboard.press('Enter');
+        await waitForNoDialog(page);
+        assert.equal(await focusedName(page), kCaption.B);
+      });
+    });
+  }
+
+  it('shows the whole window on a phone, with a decimal keypad for the entries', async () => {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    await page.goto(pathToFileURL(kPage).href);
+    await page.waitForFunction(() => document.documentElement.dataset.state === 'ready');
+    const fit = await page.evaluate(() => {
+      const box = document.getElementById('TForm1').getBoundingClientRect();
+      return { right: box.right, bottom: box.bottom, width: innerWidth, height: innerHeight,
+        modes: Array.from(document.querySelectorAll('input'), (input) => input.inputMode) };
+    });
+    assert.ok(fit.right <= fit.width && fit.bottom <= fit.height, JSON.stringify(fit));
+    assert.deepEqual(fit.modes.filter((mode) => mode === 'decimal').length, 12);
+    if (kShots) await page.screenshot({ path: path.join(kShots, 'page-phone.png') });
+    await page.close();
+  });
+
+  it('types and computes with a comma under a comma locale', async () => {
+    // Headless chromium takes its languages from --accept-lang, not --lang.
+    const german = await launchChromium(['--lang=de-DE', '--accept-lang=de-DE']);
+    try {
+      const { page, problems } = await openPage(german, pathToFileURL(kPage).href);
+      const values = { ...kWorkedExample, H: '8.,27' };
+      for (const [letter, text] of Object.entries(values)) await typeInto(page, letter, text);
+      assert.equal(await fieldValue(page, kCaption.H), '8,27', 'the full stop is not typed');
+      await press(page, 'OK');
+      await page.waitForFunction(() => document.getElementById('Edit3').value !== '');
+      assert.deepEqual(await fieldValues(page, ['FOB', 'CFR', 'CFI']),
+        { FOB: '11,42891101', CFR: '12,08077834', CFI: '12,18803303' });
+      assert.deepEqual(problems, []);
+    } finally {
+      await german.close();
+    }
+  });
+});
+
+// Text arriving without a typed character: put on the clipboard, then
+// pasted with Shift+Insert, which types nothing and so passes no filter.
+async function pasteInto(page, letter, text) {
+  await typeInto(page, letter, '');
+  await page.evaluate((t) => {
+    const source = document.createElement('textarea');
+    source.value = t;
+    document.body.append(source);
+    source.select();
+    document.execCommand('copy');
+    source.remove();
+  }, text);
+  await (await field(page, kCaption[letter])).click();
+  await page.keyboard.press('End');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Insert');
+  await page.keyboard.up('Shift');
+}
+
+async function windowClip(page) {
+  return page.evaluate(() => {
+    const box = document.getElementById('TForm1').getBoundingClientRect();
+    return { x: box.x, y: box.y, width: box.width, height: box.height };
+  });
+}

@@ -1,0 +1,281 @@
+// The calculator window as a page: the same handlers as the desktop window,
+// over the same calculation core.
+(function () {
+  'use strict';
+
+  // The entry fields of the letters A to L, in letter order.
+  const kEntryFields = ['Edit4', 'Edit5', 'Edit6', 'Edit7', 'Edit8', 'Edit14',
+    'Edit9', 'Edit10', 'Edit11', 'Edit12', 'Edit13', 'Edit15'];
+  const kResultFields = ['Edit1', 'Edit2', 'Edit3']; // FOB, CFR, CFI
+  // CE empties the results and every entry but the three preset ones.
+  const kClearedByCE = ['Edit1', 'Edit2', 'Edit3', 'Edit4', 'Edit7', 'Edit8', 'Edit9',
+    'Edit10', 'Edit11', 'Edit12', 'Edit14', 'Edit15'];
+  const kPresets = [['Edit5', '17'], ['Edit6', '17'], ['Edit13', '10']];
+  const kMissingValueMessage = '各项的值均不能为空，请重新输入！';
+  const kBackspace = '\b';
+
+  const byId = (id) => document.getElementById(id);
+
+  // The separators of the browser's locale (its first preferred language),
+  // as the locale writes them.
+  function localeSeparatorItems() {
+    const languages = navigator.languages && navigator.languages.length ? navigator.languages : undefined;
+    const parts = new Intl.NumberFormat(languages, { useGrouping: true }).formatToParts(1234567.5);
+    const item = (type) => (parts.find((part) => part.type === type) || { value: '' }).value;
+    return { decimal: item('decimal'), thousand: item('group') };
+  }
+
+  function decodeBase64(text) {
+    const binary = atob(text.trim());
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
+  let core = null;
+  let decimalSeparator = '.'; // until the core has taken the locale's
+  let separatorsRead = false;
+  // The core compiles in the background while the window is shown.
+  const coreReady = PricecalcCore.create(createPricecalcCore,
+    decodeBase64(byId('pricecalc-core-wasm').textContent)).then((loaded) => {
+    core = loaded;
+    return loaded;
+  });
+
+  // Read once, on the first typed character or OK, or when the page is idle:
+  // a page's first use of Intl takes tens of milliseconds.
+  function readSeparators() {
+    if (separatorsRead || !core) return;
+    separatorsRead = true;
+    const items = localeSeparatorItems();
+    core.loadSeparators(items.decimal, items.thousand);
+    decimalSeparator = core.decimalSeparator();
+  }
+
+  // The application title: the file's name cut at its first full stop, every
+  // character after the first in lower case.
+  function applicationTitle() {
+    let name = decodeURIComponent(location.pathname.split('/').pop() || '') || 'pricecalc.html';
+    const stop = name.indexOf('.');
+    if (stop >= 0) name = name.slice(0, stop);
+    return name.length > 1 ? name[0] + name.slice(1).toLowerCase() : name;
+  }
+
+  // The error box ends a message with a full stop when its last character
+  // sorts above one.
+  function errorBoxText(message) {
+    return message.length > 0 && message[message.length - 1] > '.' ? message + '.' : message;
+  }
+
+  // --- Modal dialogs -----------------------------------------------------
+
+  function showModal(dialog) {
+    return new Promise((resolve) => {
+      const returnFocus = document.activeElement;
+      dialog.addEventListener('close', function closed() {
+        dialog.removeEventListener('close', closed);
+        if (returnFocus && returnFocus.focus) returnFocus.focus();
+        resolve();
+      });
+      dialog.showModal();
+      const button = dialog.querySelector('[data-default]');
+      if (button) button.focus();
+    });
+  }
+
+  function setUpDialog(dialog, escapeCloses) {
+    const defaultButton = dialog.querySelector('[data-default]');
+    defaultButton.addEventListener('click', () => dialog.close());
+    const closeBox = dialog.querySelector('.close');
+    if (closeBox) closeBox.addEventListener('click', () => dialog.close());
+    dialog.addEventListener('keydown', (event) => {
+      if (event.key === 'Escape' && !escapeCloses) {
+        event.preventDefault();
+      } else if (event.key === 'Enter' && event.target !== defaultButton && event.target !== closeBox) {
+        event.preventDefault();
+        defaultButton.click();
+      }
+    });
+    dialog.addEventListener('cancel', (event) => {
+      if (!escapeCloses) event.preventDefault();
+    });
+  }
+
+  // The platform's message dialog and error box: an icon, a caption, the
+  // text and one button.
+  function showMessage(kind, caption, text, buttonText) {
+    const box = byId('MessageBox');
+    box.dataset.kind = kind;
+    byId('MessageBox-caption').textContent = caption;
+    byId('MessageBox-text').textContent = text;
+    byId('MessageBox-button').textContent = buttonText;
+    return showModal(box);
+  }
+
+  function showInformation(text) {
+    return showMessage('information', '提示', text, '确定');
+  }
+
+  function showErrorBox(message) {
+    return showMessage('error', applicationTitle(), errorBoxText(message), 'OK');
+  }
+
+  // --- The window's handlers ---------------------------------------------
+
+  function FormShow() {
+    byId('Edit4').focus();
+    for (const [field, text] of kPresets) byId(field).value = text;
+  }
+
+  // The character a key types, in the sense of a Windows edit control, or
+  // null for keys that type none (Tab, arrows, Delete, Home, End, F-keys).
+  function typedCharacter(event) {
+    const control = (event.ctrlKey || event.metaKey) && !event.altKey;
+    switch (event.key) {
+      case 'Tab': return null;
+      case 'Backspace': return control ? '\x7f' : kBackspace;
+      case 'Enter': return '\r';
+      case 'Escape': return '\x1b';
+      default: break;
+    }
+    const letter = /^Key([A-Z])$/.exec(event.code);
+    if (control && letter) return String.fromCharCode(letter[1].charCodeAt(0) - 64);
+    if (control) return null;
+    return event.key.length === 1 || /^[\uD800-\uDBFF][\uDC00-\uDFFF]$/.test(event.key) ? event.key : null;
+  }
+
+  function passesKeyFilter(character) {
+    readSeparators();
+    return character === kBackspace || character === decimalSeparator || (character >= '0' && character <= '9');
+  }
+
+  // Shared by all twelve entries: a discarded character never reaches the entry.
+  function Edit4KeyPress(character) {
+    return passesKeyFilter(character) ? character : '\0';
+  }
+
+  function filterKeyDown(event) {
+    const typed = typedCharacter(event);
+    const printable = typed !== null && typed.length === 1 && typed >= ' ' && typed !== '\x7f';
+    if (typed === null || printable) return; // printable characters: see filterTypedText
+    if (Edit4KeyPress(typed) === '\0') event.preventDefault();
+  }
+
+  // Typed text arrives here whether from a hardware key, an on-screen
+  // keyboard or an input method; pasted and dropped text does not pass the
+  // filter, as on the desktop.
+  function filterTypedText(event) {
+    if (event.inputType !== 'insertText' && event.inputType !== 'insertCompositionText') return;
+    const typed = event.data || '';
+    const kept = Array.from(typed).filter((character) => Edit4KeyPress(character) !== '\0').join('');
+    if (kept === typed) return;
+    event.preventDefault();
+    if (kept && event.inputType === 'insertText') {
+      const entry = event.target;
+      entry.setRangeText(kept, entry.selectionStart, entry.selectionEnd, 'end');
+      entry.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: kept }));
+    }
+  }
+
+  async function Button17Click() {
+    const calculator = core || await coreReady;
+    readSeparators();
+    const outcome = calculator.calculate(kEntryFields.map((field) => byId(field).value));
+    [outcome.fob, outcome.cfr, outcome.cfi].forEach((text, index) => {
+      if (text !== null) byId(kResultFields[index]).value = text;
+    });
+    if (outcome.kind === 'MissingValue') await showInformation(kMissingValueMessage);
+    else if (outcome.kind === 'Failed') await showErrorBox(outcome.message);
+  }
+
+  function Button18Click() {
+    for (const field of kClearedByCE) byId(field).value = '';
+  }
+
+  function N1Click() { return showModal(byId('Formulafrm')); }
+  function H1Click() { return showModal(byId('aboutfrm')); }
+
+  // --- The main menu -----------------------------------------------------
+
+  const menuTitle = byId('N2');
+  const menu = byId('N2-items');
+  const menuItems = Array.from(menu.querySelectorAll('[role="menuitem"]'));
+  const kMenuCommands = { N1: N1Click, H1: H1Click };
+  let focusBeforeMenu = null;
+
+  function openMenu(focusFirst) {
+    if (!menu.hidden) return;
+    focusBeforeMenu = document.activeElement;
+    menu.hidden = false;
+    menuTitle.setAttribute('aria-expanded', 'true');
+    if (focusFirst) menuItems[0].focus();
+  }
+
+  function closeMenu(restoreFocus) {
+    if (menu.hidden) return;
+    menu.hidden = true;
+    menuTitle.setAttribute('aria-expanded', 'false');
+    if (restoreFocus && focusBeforeMenu) focusBeforeMenu.focus();
+  }
+
+  function runMenuCommand(item) {
+    const command = kMenuCommands[item.id];
+    if (!command) throw new Error('no command for menu item ' + item.id);
+    closeMenu(true);
+    command();
+  }
+
+  menuTitle.addEventListener('mousedown', (event) => event.preventDefault()); // keep the caret where it is
+  menuTitle.addEventListener('click', () => (menu.hidden ? openMenu(true) : closeMenu(true)));
+  for (const item of menuItems) {
+    item.addEventListener('mousedown', (event) => event.preventDefault());
+    item.addEventListener('click', () => runMenuCommand(item));
+  }
+  menu.addEventListener('keydown', (event) => {
+    const index = menuItems.indexOf(document.activeElement);
+    const key = event.key.toLowerCase();
+    if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+      const step = event.key === 'ArrowDown' ? 1 : menuItems.length - 1;
+      menuItems[(index + step) % menuItems.length].focus();
+    } else if (event.key === 'Escape' || event.key === 'Tab' || event.key === 'Alt') {
+      closeMenu(true);
+    } else {
+      const item = menuItems.find((candidate) => candidate.dataset.accessKey === key);
+      if (!item) return;
+      runMenuCommand(item);
+    }
+    event.preventDefault();
+  });
+  document.addEventListener('mousedown', (event) => {
+    if (!menu.contains(event.target) && event.target !== menuTitle) closeMenu(false);
+  });
+  // Alt and the menu's access key open it, as on the desktop.
+  document.addEventListener('keydown', (event) => {
+    if (event.altKey && !event.ctrlKey && event.code === 'Key' + menuTitle.dataset.accessKey.toUpperCase()
+        && !document.querySelector('dialog[open]')) {
+      event.preventDefault();
+      openMenu(true);
+    }
+  });
+
+  // --- Wiring --------------------------------------------------------------
+
+  for (const field of kEntryFields) {
+    byId(field).addEventListener('keydown', filterKeyDown);
+    byId(field).addEventListener('beforeinput', filterTypedText);
+  }
+  byId('Button17').addEventListener('click', Button17Click);
+  byId('Button18').addEventListener('click', Button18Click);
+  setUpDialog(byId('Formulafrm'), false);
+  setUpDialog(byId('aboutfrm'), false);
+  setUpDialog(byId('MessageBox'), true);
+
+  FormShow();
+  coreReady.then(() => {
+    document.documentElement.dataset.state = 'ready';
+    (window.requestIdleCallback || setTimeout)(readSeparators);
+  }, (error) => {
+    document.documentElement.dataset.state = 'failed';
+    showErrorBox(String(error && error.message || error));
+  });
+})();
