@@ -158,8 +158,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    RecordingNotificationArea notificationArea; // outlives the forms the application owns
     TApplication application(argc, argv);
-    RecordingNotificationArea notificationArea;
     SetShellNotificationArea(&notificationArea);
     DialogsTest test;
     return QTest::qExec(&test, argc, argv);
