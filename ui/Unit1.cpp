@@ -36,8 +36,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), TComponent(nullptr), ui(s
     applySystemColours(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    // The layout's client area is 275 x 346 below the menu bar.
-    setFixedSize(275, ui->MainMenu1->sizeHint().height() + 346);
     move(370, 202);
 
     imageList1_ = new TImageList(this, QStringLiteral(":/imagelists/ImageList1.txt"));
@@ -51,6 +49,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), TComponent(nullptr), ui(s
     popupMenu1_->menu()->addAction(ui->N3);
     popupMenu1_->menu()->addAction(ui->N4);
     resolveMenuImages();
+    // The layout's client area is 275 x 346 below the menu bar, which the
+    // picture of its item may make taller.
+    setFixedSize(275, ui->MainMenu1->sizeHint().height() + 346);
     loadTrayIcon();
 
     for (const auto& [letter, entry] : letterEntries())
