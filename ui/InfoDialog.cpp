@@ -38,6 +38,7 @@ TInfoDialog::~TInfoDialog() = default;
 void TInfoDialog::adoptBody(QWidget* body)
 {
     body->setParent(this);
+    ApplyLayoutFonts(body); // once it inherits the dialog's font
     body->setGeometry(rect());
     body->setAttribute(Qt::WA_TransparentForMouseEvents);
     body->lower();

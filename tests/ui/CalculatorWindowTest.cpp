@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "CalculationRequest.h"
 #include "Exceptions.h"
+#include "LayoutFonts.h"
 #include "MessageRecorder.h"
 #include "NumberFormatSettings.h"
 #include "QtNotificationArea.h"
@@ -135,7 +136,7 @@ private slots:
         QCOMPARE(ui->Label20->text(), QStringLiteral("%。"));
         QCOMPARE(ui->Edit5->palette().color(QPalette::Base), QColor(212, 208, 200));
         QCOMPARE(ui->Edit4->palette().color(QPalette::Base), QColor(255, 255, 255));
-        QCOMPARE(ui->Label4->font().pixelSize(), 12);
+        QCOMPARE(ui->Label4->font(), LayoutFont(QStringLiteral("宋体 12px")));
         QVERIFY(ui->Button17->font().bold());
         QVERIFY(!ui->Button17->isDefault() && !ui->Button17->autoDefault());
         QVERIFY(ui->Edit1->isReadOnly() && ui->Edit1->focusPolicy() != Qt::NoFocus);
