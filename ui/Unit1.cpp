@@ -183,13 +183,21 @@ void TForm1::FormShow()
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
-        const std::optional<QChar> typed =
-            typedCharacter(*static_cast<QKeyEvent*>(event), calc::numberFormatSettings().decimalSeparator);
+        auto* press = static_cast<QKeyEvent*>(event);
+        const std::optional<QChar> typed = typedCharacter(*press, calc::numberFormatSettings().decimalSeparator);
         if (typed) {
             QChar key = *typed;
             Edit4KeyPress(watched, key);
             if (key == QChar(0))
                 return true;
+            // The entry receives the character typed (the keypad's decimal
+            // key types the separator), not the one the keyboard printed.
+            if (!press->text().isEmpty() && press->text() != QString(key)) {
+                QKeyEvent retyped(QEvent::KeyPress, press->key(), press->modifiers(), QString(key),
+                                  press->isAutoRepeat(), press->count());
+                QCoreApplication::sendEvent(watched, &retyped);
+                return true;
+            }
         }
     } else if (event->type() == QEvent::InputMethod) {
         // Characters committed by an input method are typed characters too.
