@@ -1,6 +1,7 @@
 #include "LayoutFonts.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QWidget>
 
@@ -79,7 +80,17 @@ const QFont& LayoutFont(const QString& name)
     throw std::invalid_argument("unknown layout font: " + name.toStdString());
 }
 
-void InstallLayoutFonts() { QApplication::setFont(LayoutFont(QStringLiteral("MS Sans Serif 13px"))); }
+// Debian's fontconfig rejects bitmap faces; xfonts-wqy lets its own in
+// unless that was declined when it was installed, and then the program
+// registers the 12 px face itself.
+constexpr const char* kSongBitmapFile = "/usr/share/fonts/X11/misc/wenquanyi_9pt.pcf";
+
+void InstallLayoutFonts()
+{
+    if (!QFontDatabase::hasFamily(QString::fromUtf8(kSongFace)))
+        QFontDatabase::addApplicationFont(QString::fromUtf8(kSongBitmapFile));
+    QApplication::setFont(LayoutFont(QStringLiteral("MS Sans Serif 13px")));
+}
 
 void ApplyLayoutFonts(QWidget* root)
 {
