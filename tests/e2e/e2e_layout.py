@@ -1,9 +1,12 @@
-"""Where the real program puts its dialogs and how it draws its type, on a
+"""Where the real program puts its dialogs and what it lets be typed, on a
 real X server with a real window manager: the Formula and About dialogs are
 centred by their whole frame, as the window manager reports it, on their
-first showing, and keep their place afterwards; on two screen sizes."""
+first showing, and keep their place afterwards, on two screen sizes; under a
+comma locale the fraction of an entry can be typed, with the comma key and
+with the keypad's decimal key."""
 import os
 import re
+import subprocess
 import sys
 import unittest
 
@@ -89,6 +92,40 @@ class DialogCentring(unittest.TestCase):
 
     def test_800x600(self):
         self.check_screen((800, 600))
+
+
+WORKED_EXAMPLE = [("含税单价(A)", "100"), ("每箱数量(D)", "10"), ("箱数(E)", "100"), ("利润率(F)", "10"),
+                  ("国内运杂费和(G)", "500"), ("国外运杂费和(I)", "300"), ("保险费率(J)", "8"), ("佣金率(L)", "3")]
+
+
+@unittest.skipUnless(os.environ.get("PRICECALC_TEST_LOCPATH"), "no generated de_DE locale")
+class CommaLocale(unittest.TestCase):
+    def test_fraction_typed_with_the_comma_and_the_keypad(self):
+        with Desktop(os.path.join(ARTIFACTS, "de_DE")) as desktop:
+            env = dict(desktop.env, LC_ALL="de_DE.UTF-8", LOCPATH=os.environ["PRICECALC_TEST_LOCPATH"])
+            process = subprocess.Popen([PROGRAM], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            desktop.processes.append(process)
+            desktop.find_window(TITLE)
+            a11y = Accessibility(process.pid)
+            entry = lambda name: a11y.find("text", name)
+            text_of = lambda name: a11y.text(entry(name))
+            for name, value in WORKED_EXAMPLE:
+                desktop.click(*a11y.centre(entry(name)))
+                desktop.type(value)
+            desktop.click(*a11y.centre(entry("汇率(H)")))
+            desktop.type("8,2")
+            wait_for(lambda: text_of("汇率(H)") == "8,2", 5, "the comma typed")
+            desktop.key("KP_Decimal", "BackSpace", "7")
+            wait_for(lambda: text_of("汇率(H)") == "8,27", 5, "the keypad's separator replaced by 7")
+            desktop.key("KP_Decimal")
+            wait_for(lambda: text_of("汇率(H)") == "8,27,", 5, "the keypad's decimal key typing the comma")
+            desktop.key("BackSpace")
+            wait_for(lambda: text_of("汇率(H)") == "8,27", 5, "H back to 8,27")
+            desktop.click(*a11y.centre(a11y.find("push button", "OK")))
+            results = wait_for(lambda: [text_of(n) for n in ("FOB价格：", "CFR价格：", "CFI 价格：")]
+                               if text_of("CFI 价格：") else None, 5, "the results")
+            desktop.screenshot("comma-locale")
+            self.assertEqual(results, ["11,42891101", "12,08077834", "12,18803303"])
 
 
 if __name__ == "__main__":
