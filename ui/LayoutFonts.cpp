@@ -12,6 +12,11 @@ namespace {
 
 constexpr const char* kPropertyName = "layoutFont";
 
+// Debian's fontconfig rejects bitmap faces; xfonts-wqy lets its own in
+// unless that was declined when it was installed, and then the program
+// registers the 12 px face itself.
+constexpr const char* kSongBitmapFile = "/usr/share/fonts/X11/misc/wenquanyi_9pt.pcf";
+
 // Every font lists the Song face after its own, so Chinese text never falls
 // back to fontconfig's choice (a heavy sans here).
 //
@@ -79,11 +84,6 @@ const QFont& LayoutFont(const QString& name)
             return resolvedFonts()[i];
     throw std::invalid_argument("unknown layout font: " + name.toStdString());
 }
-
-// Debian's fontconfig rejects bitmap faces; xfonts-wqy lets its own in
-// unless that was declined when it was installed, and then the program
-// registers the 12 px face itself.
-constexpr const char* kSongBitmapFile = "/usr/share/fonts/X11/misc/wenquanyi_9pt.pcf";
 
 void InstallLayoutFonts()
 {
