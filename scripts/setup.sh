@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev locales
   # window, dialogs, tray icon, banner
   qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev
-  fonts-wqy-microhei fonts-arphic-uming
+  xfonts-wqy fonts-urw-base35 fonts-dejavu-core
   # end-to-end tests on a real X server
   xvfb xauth openbox trayer xdotool xclip x11-utils imagemagick
   at-spi2-core python3-pyatspi python3-gi python3-xlib dbus dbus-x11

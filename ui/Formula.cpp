@@ -1,6 +1,5 @@
 #include "Formula.h"
 
-#include "LayoutFonts.h"
 #include "ui_Formula.h"
 
 TFormulafrm* Formulafrm = nullptr;
@@ -9,7 +8,6 @@ TFormulafrm::TFormulafrm(QWidget* parent) : TInfoDialog(parent), ui(std::make_un
 {
     auto* body = new QWidget;
     ui->setupUi(body);
-    ApplyLayoutFonts(body);
     adoptBody(body);
 }
 

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPixmapCache>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -50,6 +51,7 @@ TInfoDialog::~TInfoDialog() = default;
 void TInfoDialog::adoptBody(QWidget* body)
 {
     body->setParent(this);
+    ApplyLayoutFonts(body); // once it inherits the dialog's font
     body->setGeometry(rect());
     body->setAttribute(Qt::WA_TransparentForMouseEvents);
     body->lower();
@@ -58,28 +60,59 @@ void TInfoDialog::adoptBody(QWidget* body)
 
 void TInfoDialog::BitBtn1Click() { reject(); }
 
-// Centred on the screen the first time, frame included, never above or left
-// of the screen's origin; later showings keep the place it was left at.
+// The main window's frame, the best guess at ours before the window manager
+// has framed us: both have the same decoration.
+QMargins TInfoDialog::estimatedFrameMargins() const
+{
+    const QWidget* main = TApplication::Instance() ? TApplication::Instance()->MainForm() : nullptr;
+    if (main == nullptr || !main->isVisible())
+        return {};
+    const QRect client = main->geometry(), whole = main->frameGeometry();
+    return {client.left() - whole.left(), client.top() - whole.top(), whole.right() - client.right(),
+            whole.bottom() - client.bottom()};
+}
+
+// Places the client area so that the whole window, frame included, is
+// centred on the screen, never above or left of the screen's origin.
+void TInfoDialog::centreOnScreen(const QMargins& frame)
+{
+    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->geometry();
+    const QSize whole = size().grownBy(frame);
+    const int left = std::max(screen.left(), screen.left() + (screen.width() - whole.width()) / 2);
+    const int top = std::max(screen.top(), screen.top() + (screen.height() - whole.height()) / 2);
+    const QRect client(QPoint(left + frame.left(), top + frame.top()), size());
+    if (geometry() != client)
+        setGeometry(client);
+}
+
+// Centred the first time it is shown; later showings keep the place it was
+// left at, a move by the user included.
 void TInfoDialog::showEvent(QShowEvent* event)
 {
     // The style sheet's polish on showing resets the palette: paint after it.
     applySystemColours(this);
     if (!placed_) {
         placed_ = true;
-        QMargins frame;
-        if (const QWidget* main = TApplication::Instance() ? TApplication::Instance()->MainForm() : nullptr;
-            main && main->isVisible())
-            frame = QMargins(main->geometry().left() - main->frameGeometry().left(),
-                             main->geometry().top() - main->frameGeometry().top(),
-                             main->frameGeometry().right() - main->geometry().right(),
-                             main->frameGeometry().bottom() - main->geometry().bottom());
-        const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->geometry();
-        const QSize whole = size().grownBy(frame);
-        const int left = std::max(screen.left(), screen.left() + (screen.width() - whole.width()) / 2);
-        const int top = std::max(screen.top(), screen.top() + (screen.height() - whole.height()) / 2);
-        move(left, top);
+        awaitingFrame_ = true;
+        centreOnScreen(estimatedFrameMargins());
     }
     QDialog::showEvent(event);
+}
+
+// The real frame is known once the window manager has framed the dialog and
+// mapped it (_NET_FRAME_EXTENTS, which Qt reads into the frame margins), by
+// its first painting; the first placement is corrected with it if the
+// estimate was wrong. Without a window manager there is no frame to wait for.
+bool TInfoDialog::event(QEvent* event)
+{
+    if (awaitingFrame_ && (event->type() == QEvent::Paint || event->type() == QEvent::WindowActivate)) {
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        if (!frame.isNull()) {
+            awaitingFrame_ = false;
+            centreOnScreen(frame);
+        }
+    }
+    return QDialog::event(event);
 }
 
 // Neither dialog has a cancel button: Esc does nothing.

@@ -28,8 +28,13 @@ protected:
     void adoptBody(QWidget* body);
 
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QMargins estimatedFrameMargins() const;
+    void centreOnScreen(const QMargins& frame);
+
     bool placed_ = false;
+    bool awaitingFrame_ = false; // placed by an estimate of the frame
 };

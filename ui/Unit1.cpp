@@ -45,8 +45,6 @@ TForm1::TForm1(QWidget* parent)
     ui->setupUi(this);
     ApplyLayoutFonts(this);
     applySystemColours(this);
-    // The layout's client area is 275 x 346 below the menu bar.
-    setFixedSize(275, ui->MainMenu1->sizeHint().height() + 346);
     move(370, 202);
 
     imageList1_ = new TImageList(this, QStringLiteral(":/imagelists/ImageList1.txt"));
@@ -60,6 +58,9 @@ TForm1::TForm1(QWidget* parent)
     popupMenu1_->menu()->addAction(ui->N3);
     popupMenu1_->menu()->addAction(ui->N4);
     resolveMenuImages();
+    // The layout's client area is 275 x 346 below the menu bar, which the
+    // picture of its item may make taller.
+    setFixedSize(275, ui->MainMenu1->sizeHint().height() + 346);
     loadTrayIcon();
 
     for (const auto& [letter, entry] : letterEntries()) {
@@ -138,13 +139,21 @@ void TForm1::FormShow()
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
-        const std::optional<QChar> typed =
-            typedCharacter(*static_cast<QKeyEvent*>(event), calc::numberFormatSettings().decimalSeparator);
+        auto* press = static_cast<QKeyEvent*>(event);
+        const std::optional<QChar> typed = typedCharacter(*press, calc::numberFormatSettings().decimalSeparator);
         if (typed) {
             QChar key = *typed;
             Edit4KeyPress(watched, key);
             if (key == QChar(0))
                 return true;
+            // The entry receives the character typed (the keypad's decimal
+            // key types the separator), not the one the keyboard printed.
+            if (!press->text().isEmpty() && press->text() != QString(key)) {
+                QKeyEvent retyped(QEvent::KeyPress, press->key(), press->modifiers(), QString(key),
+                                  press->isAutoRepeat(), press->count());
+                QCoreApplication::sendEvent(watched, &retyped);
+                return true;
+            }
         }
     } else if (event->type() == QEvent::InputMethod) {
         // Characters committed by an input method are typed characters too.

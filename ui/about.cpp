@@ -1,6 +1,5 @@
 #include "about.h"
 
-#include "LayoutFonts.h"
 #include "ui_about.h"
 
 Taboutfrm* aboutfrm = nullptr;
@@ -17,7 +16,6 @@ Taboutfrm::Taboutfrm(QWidget* parent) : TInfoDialog(parent), ui(std::make_unique
 {
     auto* body = new QWidget;
     ui->setupUi(body);
-    ApplyLayoutFonts(body);
     ui->Label5->setText(ui->Label5->text() + QStringLiteral(PRICECALC_CONTACT_EMAIL));
     ui->Label1->setText(ui->Label1->text() + QStringLiteral(PRICECALC_CONTACT_WEBSITE));
     adoptBody(body);

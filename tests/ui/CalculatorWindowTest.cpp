@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "CalculationRequest.h"
 #include "Exceptions.h"
+#include "LayoutFonts.h"
 #include "MessageRecorder.h"
 #include "NumberFormatSettings.h"
 #include "QtNotificationArea.h"
@@ -14,6 +15,7 @@
 #include "ui_Unit1.h"
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -70,6 +72,19 @@ QStringList resultTexts(const calc::CalculationOutcome& outcome)
         texts << (result->has_value() ? QString::fromStdString(**result) : QString());
     return texts;
 }
+
+// The process's decimal separator for one test, restored afterwards.
+class DecimalSeparator {
+public:
+    explicit DecimalSeparator(char separator) : saved_(calc::numberFormatSettings().decimalSeparator)
+    {
+        calc::numberFormatSettings().decimalSeparator = separator;
+    }
+    ~DecimalSeparator() { calc::numberFormatSettings().decimalSeparator = saved_; }
+
+private:
+    char saved_;
+};
 
 // A receiver whose event handler fails, as a handler that raises does.
 class FailingReceiver : public QObject {
@@ -134,7 +149,7 @@ private slots:
         QCOMPARE(ui->Label20->text(), QStringLiteral("%。"));
         QCOMPARE(ui->Edit5->palette().color(QPalette::Base), QColor(212, 208, 200));
         QCOMPARE(ui->Edit4->palette().color(QPalette::Base), QColor(255, 255, 255));
-        QCOMPARE(ui->Label4->font().pixelSize(), 12);
+        QCOMPARE(ui->Label4->font(), LayoutFont(QStringLiteral("宋体 12px")));
         QVERIFY(ui->Button17->font().bold());
         QVERIFY(!ui->Button17->isDefault() && !ui->Button17->autoDefault());
         QVERIFY(ui->Edit1->isReadOnly() && ui->Edit1->focusPolicy() != Qt::NoFocus);
@@ -167,24 +182,37 @@ private slots:
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text"); // what the keyboard layout types; empty: QtTest's own
+        QTest::addColumn<char>("separator");
         QTest::addColumn<QString>("expected");
-        const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
-        QTest::newRow("digit passes") << int(Qt::Key_5) << none << "1572";
-        QTest::newRow("full stop passes") << int(Qt::Key_Period) << none << "1.72";
-        QTest::newRow("backspace passes") << int(Qt::Key_Backspace) << none << "72";
-        QTest::newRow("letter discarded") << int(Qt::Key_A) << none << "172";
-        QTest::newRow("minus discarded") << int(Qt::Key_Minus) << none << "172";
-        QTest::newRow("comma discarded") << int(Qt::Key_Comma) << none << "172";
-        QTest::newRow("blank discarded") << int(Qt::Key_Space) << none << "172";
-        QTest::newRow("enter discarded") << int(Qt::Key_Return) << none << "172";
-        QTest::newRow("escape discarded") << int(Qt::Key_Escape) << none << "172";
-        QTest::newRow("ctrl+v pastes nothing") << int(Qt::Key_V) << ctrl << "172";
-        QTest::newRow("ctrl+backspace deletes no word") << int(Qt::Key_Backspace) << ctrl << "172";
-        QTest::newRow("delete keeps its effect") << int(Qt::Key_Delete) << none << "17";
-        QTest::newRow("left arrow keeps its effect") << int(Qt::Key_Left) << none << "712";
-        QTest::newRow("home keeps its effect") << int(Qt::Key_Home) << none << "712";
-        QTest::newRow("end keeps its effect") << int(Qt::Key_End) << none << "127";
-        QTest::newRow("shift+insert pastes") << int(Qt::Key_Insert) << shift << "13472";
+        const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier,
+                  keypad = Qt::KeypadModifier;
+        const QString own;
+        QTest::newRow("digit passes") << int(Qt::Key_5) << none << own << '.' << "1572";
+        QTest::newRow("full stop passes") << int(Qt::Key_Period) << none << own << '.' << "1.72";
+        QTest::newRow("backspace passes") << int(Qt::Key_Backspace) << none << own << '.' << "72";
+        QTest::newRow("letter discarded") << int(Qt::Key_A) << none << own << '.' << "172";
+        QTest::newRow("minus discarded") << int(Qt::Key_Minus) << none << own << '.' << "172";
+        QTest::newRow("comma discarded") << int(Qt::Key_Comma) << none << own << '.' << "172";
+        QTest::newRow("blank discarded") << int(Qt::Key_Space) << none << own << '.' << "172";
+        QTest::newRow("enter discarded") << int(Qt::Key_Return) << none << own << '.' << "172";
+        QTest::newRow("escape discarded") << int(Qt::Key_Escape) << none << own << '.' << "172";
+        QTest::newRow("ctrl+v pastes nothing") << int(Qt::Key_V) << ctrl << own << '.' << "172";
+        QTest::newRow("ctrl+backspace deletes no word") << int(Qt::Key_Backspace) << ctrl << own << '.' << "172";
+        QTest::newRow("delete keeps its effect") << int(Qt::Key_Delete) << none << own << '.' << "17";
+        QTest::newRow("left arrow keeps its effect") << int(Qt::Key_Left) << none << own << '.' << "712";
+        QTest::newRow("home keeps its effect") << int(Qt::Key_Home) << none << own << '.' << "712";
+        QTest::newRow("end keeps its effect") << int(Qt::Key_End) << none << own << '.' << "127";
+        QTest::newRow("shift+insert pastes") << int(Qt::Key_Insert) << shift << own << '.' << "13472";
+        QTest::newRow("full-width digit discarded") << 0xFF15 << none << "５" << '.' << "172";
+        QTest::newRow("Arabic-Indic digit discarded") << int(Qt::Key_unknown) << none << "٥" << '.' << "172";
+        QTest::newRow("keypad decimal gives the full stop, whatever it prints")
+            << int(Qt::Key_Comma) << keypad << "," << '.' << "1.72";
+        QTest::newRow("de_DE: comma passes") << int(Qt::Key_Comma) << none << own << ',' << "1,72";
+        QTest::newRow("de_DE: full stop still passes") << int(Qt::Key_Period) << none << own << ',' << "1.72";
+        QTest::newRow("de_DE: keypad decimal gives the comma") << int(Qt::Key_Period) << keypad << "." << ','
+                                                               << "1,72";
+        QTest::newRow("de_DE: letter discarded") << int(Qt::Key_A) << none << own << ',' << "172";
     }
 
     // The entry holds "12" with the caret after the 1 and "34" on the
@@ -193,15 +221,73 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(char, separator);
         QFETCH(QString, expected);
+        const DecimalSeparator setting(separator);
         QApplication::clipboard()->setText(QStringLiteral("34"));
         ui->Edit4->setText(QStringLiteral("12"));
         ui->Edit4->setCursorPosition(1);
         ui->Edit4->setFocus();
-        QTest::keyClick(ui->Edit4, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+        const auto keyModifiers = static_cast<Qt::KeyboardModifiers>(modifiers);
+        if (text.isEmpty())
+            QTest::keyClick(ui->Edit4, static_cast<Qt::Key>(key), keyModifiers);
+        else
+            QTest::sendKeyEvent(QTest::Click, ui->Edit4, static_cast<Qt::Key>(key), text, keyModifiers);
         QTest::keyClick(ui->Edit4, Qt::Key_7);
         QCOMPARE(ui->Edit4->text(), expected);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("34"));
+    }
+
+    // Characters an input method commits pass the same filter.
+    void inputMethodCommitsAreFiltered_data()
+    {
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<char>("separator");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ASCII digits kept") << "100" << '.' << "100";
+        QTest::newRow("full-width digits discarded") << "１００" << '.' << "";
+        QTest::newRow("mixed: only the ASCII kept") << "1２3" << '.' << "13";
+        QTest::newRow("de_DE: comma kept") << "8,27" << ',' << "8,27";
+        QTest::newRow("full-width comma discarded") << "8，27" << ',' << "827";
+    }
+
+    void inputMethodCommitsAreFiltered()
+    {
+        QFETCH(QString, commit);
+        QFETCH(char, separator);
+        QFETCH(QString, expected);
+        const DecimalSeparator setting(separator);
+        ui->Edit4->clear();
+        ui->Edit4->setFocus();
+        QInputMethodEvent event;
+        event.setCommitString(commit);
+        QCoreApplication::sendEvent(ui->Edit4, &event);
+        QCOMPARE(ui->Edit4->text(), expected);
+    }
+
+    // Under a comma locale the fraction can be typed and gives the worked
+    // example's results, written with the comma.
+    void commaLocaleTypesAndComputesTheWorkedExample()
+    {
+        const DecimalSeparator setting(',');
+        MessageRecorder recorder;
+        EntryTexts texts = kWorkedExample;
+        texts[std::size_t(calc::Letter::H)] = "";
+        fill(*window, texts);
+        QLineEdit* h = entryNamed(*window, "汇率(H)");
+        h->setFocus();
+        QTest::keyClick(h, Qt::Key_8);
+        QTest::keyClick(h, Qt::Key_Comma);
+        QTest::keyClick(h, Qt::Key_2);
+        QTest::keyClick(h, Qt::Key_Period, Qt::KeypadModifier);
+        QTest::keyClick(h, Qt::Key_Backspace);
+        QTest::keyClick(h, Qt::Key_7);
+        QCOMPARE(h->text(), QStringLiteral("8,27"));
+        ui->Button17->click();
+        QVERIFY(recorder.messages.empty());
+        QCOMPARE((QStringList{ui->Edit1->text(), ui->Edit2->text(), ui->Edit3->text()}),
+                 (QStringList{"11,42891101", "12,08077834", "12,18803303"}));
     }
 
     void ctrlShortcutsDoNothingButCtrlInsertCopies()

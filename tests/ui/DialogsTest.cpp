@@ -1,6 +1,7 @@
 // The Formula and About dialogs shown from the calculator window's menus.
 #include "Application.h"
 #include "Formula.h"
+#include "LayoutFonts.h"
 #include "QtNotificationArea.h"
 #include "TrayFakes.h"
 #include "Unit1.h"
@@ -79,7 +80,7 @@ private slots:
         QCOMPARE(Formulafrm->ui->Label3->text(), QStringLiteral("(A*(1-(B/(1+C)))*E*D*(F+1)+G)/(H*D*E)"));
         QCOMPARE(Formulafrm->ui->Label1->text(),
                  QStringLiteral("(1+L)*((A*(1-(B/(1+C)))*E*D*(F+1)+G)/H+I)/(D*E)"));
-        QCOMPARE(Formulafrm->ui->Label1->font().pixelSize(), 10);
+        QCOMPARE(Formulafrm->ui->Label1->font(), LayoutFont(QStringLiteral("宋体 10px")));
         QCOMPARE(Formulafrm->ui->Label6->text(), QStringLiteral("CFR价格/(1-J*(1+K))"));
         QCOMPARE(ui()->Edit4->text(), QStringLiteral("100"));
         QCOMPARE(ui()->Edit10->text(), QStringLiteral("8.27"));
@@ -160,8 +161,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    RecordingNotificationArea notificationArea; // outlives the forms the application owns
     TApplication application(argc, argv);
-    RecordingNotificationArea notificationArea;
     SetShellNotificationArea(&notificationArea);
     DialogsTest test;
     return QTest::qExec(&test, argc, argv);

@@ -45,19 +45,21 @@ QStringList familiesDrawing(const QString& text, const QFont& font)
 
 bool isInk(QRgb pixel, QRgb background) { return pixel != background; }
 
-// A label's text drawn as the label draws it, but with room around it, so
-// that what the label would clip shows outside its rectangle.
+// A label drawn by itself with room below, above and to the right: a label
+// clips its text to its contents rectangle, so that grows, keeping its left
+// edge and its centre, and what the label would clip shows outside. (The
+// captions are left-aligned: their text starts where it did.)
 constexpr int kRoom = 12;
 
-QImage unclippedText(const QLabel& label)
+QImage drawnWithRoom(QLabel& label)
 {
-    QImage image(label.size() + QSize(2 * kRoom, 2 * kRoom), QImage::Format_RGB32);
+    const QRect geometry = label.geometry();
+    label.setGeometry(geometry.adjusted(0, -kRoom, kRoom, kRoom));
+    const QImage grown = label.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    label.setGeometry(geometry);
+    QImage image(grown.size() + QSize(kRoom, 0), QImage::Format_RGB32);
     image.fill(label.palette().color(label.backgroundRole()));
-    QPainter painter(&image);
-    painter.translate(kRoom, kRoom);
-    painter.setFont(label.font());
-    label.style()->drawItemText(&painter, label.contentsRect(), int(QStyle::visualAlignment(label.layoutDirection(), label.alignment())),
-                                label.palette(), label.isEnabled(), label.text(), label.foregroundRole());
+    QPainter(&image).drawImage(kRoom, 0, grown);
     return image;
 }
 
@@ -69,15 +71,6 @@ QRect inkBox(const QImage& image, QRgb background)
             if (isInk(image.pixel(x, y), background))
                 box |= QRect(x, y, 1, 1);
     return box;
-}
-
-int inkCount(const QImage& image, QRgb background)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += isInk(image.pixel(x, y), background);
-    return count;
 }
 
 QString artifactDirectory()
@@ -144,12 +137,22 @@ private slots:
             QCOMPARE(family, kSong);
     }
 
-    void songLabelsUseTheBitmapSizeOf12Pixels()
+    // 宋体 at 12 px: Chinese from the Song face's 12 px bitmaps, Latin
+    // letters half as wide, as the labels were sized for.
+    void songLabelsHaveThe12PixelBitmapsAndHalfWidthLatin()
     {
-        const QFontInfo info(Form1->ui->Label4->font());
-        QCOMPARE(info.family(), kSong);
-        QCOMPARE(info.pixelSize(), 12);
-        QCOMPARE(QFontInfo(aboutfrm->ui->Label2->font()).family(), kSong);
+        for (const QFont& font : {Form1->ui->Label4->font(), aboutfrm->ui->Label2->font()}) {
+            QTextLayout layout(QStringLiteral("价"), font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            const QRawFont song = layout.glyphRuns().value(0).rawFont();
+            QCOMPARE(song.familyName(), kSong);
+            QCOMPARE(song.pixelSize(), 12.0);
+            const QFontMetrics metrics(font);
+            QCOMPARE(metrics.horizontalAdvance(QStringLiteral("价")), 12);
+            QCOMPARE(metrics.horizontalAdvance(QStringLiteral("(A)")), 18);
+        }
     }
 
     // Each caption drawn with room around it must leave no ink outside its
@@ -167,8 +170,9 @@ private slots:
     void captionInkStaysInsideItsLabel()
     {
         QFETCH(QLabel*, label);
+        QVERIFY(label->alignment().testFlag(Qt::AlignLeft)); // what drawnWithRoom relies on
         const QRgb background = label->palette().color(label->backgroundRole()).rgb();
-        const QImage free = unclippedText(*label);
+        const QImage free = drawnWithRoom(*label);
         const QString name = QString::fromLatin1(label->window()->metaObject()->className()) + QLatin1Char('-')
                              + label->objectName();
         free.scaled(free.size() * 4).save(artifactDirectory() + QStringLiteral("/label-%1.png").arg(name));
@@ -180,9 +184,6 @@ private slots:
                                                       .arg(ink.x() - kRoom).arg(ink.y() - kRoom)
                                                       .arg(ink.width()).arg(ink.height())
                                                       .arg(label->width()).arg(label->height())));
-        // The label's own drawing has all of that ink: the simulation is faithful.
-        const QImage drawn = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(inkCount(drawn, background), inkCount(free, background));
     }
 
     // The menu bar's item shows image 3 of ImageList1 and, right of it, its

@@ -133,8 +133,9 @@ void writeJsonText(std::string& out, const std::optional<std::string>& text)
 // The one place where the separator reaches the core.
 calc::CalculationOutcome calculate(const calc::EntrySet& entries, char separator)
 {
-    calc::numberFormatSettings().decimalSeparator = separator;
-    return calc::CalculatePrices(entries);
+    calc::NumberFormatSettings settings;
+    settings.decimalSeparator = separator;
+    return calc::CalculatePrices(entries, settings);
 }
 
 } // namespace
