@@ -29,13 +29,13 @@ FONT_STACKS = {
 
 # Properties the page knows how to show; anything else in a layout is refused.
 KNOWN_PROPERTIES = {
-    "QMainWindow": {"geometry", "windowTitle", "styleSheet", "systemColour"},
-    "QDialog": {"geometry", "styleSheet", "systemColour"},
+    "QMainWindow": {"geometry", "windowTitle", "styleSheet", "layoutFont", "systemColour"},
+    "QDialog": {"geometry", "styleSheet", "layoutFont", "systemColour"},
     "QWidget": {"geometry", "windowTitle"},
-    "QLabel": {"geometry", "text", "buddy", "styleSheet", "scaledContents", "alignment"},
+    "QLabel": {"geometry", "text", "buddy", "styleSheet", "layoutFont", "scaledContents", "alignment"},
     "QLineEdit": {"geometry", "readOnly", "accessibleName", "systemColour", "maxLength"},
-    "QFrame": {"geometry", "frameShape", "frameShadow", "lineWidth", "styleSheet"},
-    "QPushButton": {"geometry", "text", "styleSheet", "autoDefault", "default", "icon"},
+    "QFrame": {"geometry", "frameShape", "frameShadow", "lineWidth", "styleSheet", "layoutFont"},
+    "QPushButton": {"geometry", "text", "styleSheet", "layoutFont", "autoDefault", "default", "icon"},
     "QMenuBar": {"geometry"},
     "QMenu": {"title", "imageIndex"},
     "action": {"text", "imageIndex"},
@@ -104,11 +104,12 @@ def load_colours(path):
     return {name: f"rgb({r}, {g}, {b})" for name, r, g, b in rows}
 
 
-def css_font(style_sheet, owner):
-    match = re.fullmatch(r'\s*font:\s*(bold\s+)?(\d+)px\s+"([^"]+)";\s*', style_sheet)
+def css_font(layout_font, owner):
+    """A layout font, "宋体 12px" or "MS Sans Serif 19px bold", as a CSS font."""
+    match = re.fullmatch(r"(.+?) (\d+)px( bold)?", layout_font)
     if not match:
-        refuse(f"{owner}: unknown style sheet {style_sheet!r}")
-    weight, size, face = match.groups()
+        refuse(f"{owner}: unknown layout font {layout_font!r}")
+    face, size, weight = match.groups()
     if face not in FONT_STACKS:
         refuse(f"{owner}: no font stack for {face}")
     return f"font: {'bold ' if weight else ''}{size}px {FONT_STACKS[face]}"
@@ -118,7 +119,7 @@ def css_rules_of(style_sheet, widget):
     """A widget's own style: a font, or rules scoped to the widget itself."""
     scoped = re.fullmatch(r"\s*\w+#(\w+)\s*\{([^}]*)\}\s*", style_sheet)
     if not scoped:
-        return [css_font(style_sheet, widget.name)]
+        refuse(f"{widget.name}: unknown style sheet {style_sheet!r}")
     if scoped.group(1) != widget.name:
         refuse(f"{widget.name}: style sheet for another widget")
     declarations = [d.strip() for d in scoped.group(2).split(";") if d.strip()]
@@ -161,6 +162,8 @@ class Page:
         if widget.geometry():
             x, y, w, h = widget.geometry()
             declarations += [f"left:{x}px", f"top:{y}px", f"width:{w}px", f"height:{h}px"]
+        if "layoutFont" in widget.props:
+            declarations.append(css_font(widget.props["layoutFont"], widget.name))
         if "styleSheet" in widget.props:
             declarations += css_rules_of(widget.props["styleSheet"], widget)
         if "systemColour" in widget.props:
@@ -290,7 +293,7 @@ def build(args):
             refuse(f"{other.name}: unknown part of the window")
     _, _, width, height = window.geometry()
     menu_height = menubar.geometry()[3]
-    page.rule("#TForm1", [f"width:{width}px", f"height:{height}px"] + css_rules_of(window.props["styleSheet"], window)
+    page.rule("#TForm1", [f"width:{width}px", f"height:{height}px"] + [css_font(window.props["layoutFont"], window.name)]
               + [f"background-color:{page.colours[window.props['systemColour']]}"])
     # The client area lies below the menu bar.
     central.props["geometry"] = (0, menu_height, width, height - menu_height)

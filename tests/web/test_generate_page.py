@@ -68,9 +68,9 @@ class GeneratePage(unittest.TestCase):
         self.assertIn("Label2: unknown property wordWrap of QLabel", result.stderr)
 
     def test_an_unknown_font_or_colour_is_refused(self):
-        self.edit_layout("InfoDialog.ui", 'font: 12px "宋体";', 'font: 12px "Comic Sans MS";')
+        self.edit_layout("InfoDialog.ui", "<string>宋体 12px</string>", "<string>Comic Sans MS 12px</string>")
         self.assertIn("no font stack for Comic Sans MS", self.generate().stderr)
-        self.edit_layout("InfoDialog.ui", 'font: 12px "Comic Sans MS";', 'font: 12px "宋体";')
+        self.edit_layout("InfoDialog.ui", "<string>Comic Sans MS 12px</string>", "<string>宋体 12px</string>")
         self.edit_layout("Unit1.ui", "<string>clMenu</string>", "<string>clHighlight</string>")
         self.assertIn("Edit4: unknown system colour clHighlight", self.generate().stderr)
 

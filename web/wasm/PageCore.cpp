@@ -17,8 +17,7 @@ calc::CalculationOutcome lastOutcome;
 // The one place where the page's separators reach the core.
 calc::CalculationOutcome calculateWithPageSettings(const calc::EntrySet& entries)
 {
-    calc::numberFormatSettings() = pageSettings;
-    return calc::CalculatePrices(entries);
+    return calc::CalculatePrices(entries, pageSettings);
 }
 
 enum OutcomeText { kFob, kCfr, kCfi, kMessage };
