@@ -140,6 +140,10 @@ def stop(process):
 
 
 def main():
+    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+        # A session bus of the run's own, as a desktop has: without one each
+        # program would spend its start launching one.
+        os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable] + sys.argv)
     parser = argparse.ArgumentParser()
     parser.add_argument("program", nargs="?", default="build/ui/pricecalc")
     parser.add_argument("runs", nargs="?", type=int, default=7)
