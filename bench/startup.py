@@ -5,11 +5,13 @@ with openbox and a tray host, several rounds of each, and prints pricecalc's
 start to its mapped main window as a ratio to both, with the memory each holds
 once settled; then counts how often the idle pricecalc wakes up.
 
-    /usr/bin/python3 bench/startup.py build/ui/pricecalc [runs] [--floor PATH]
+    /usr/bin/python3 bench/startup.py build/ui/pricecalc [runs] [--floor PATH] [--instructions]
 
 The moment of mapping comes from the X server's own events, not from polling
 with a client program, and the CPU time each program spent up to it is read
-beside the wall-clock time: on a busy machine it is the steadier figure.
+beside the wall-clock time: on a busy machine it is the steadier figure,
+and with --instructions callgrind counts the instructions to the map, which
+do not depend on the load at all.
 """
 import argparse
 import glob
@@ -134,9 +136,29 @@ def one_start(desktop, watcher, command):
     return process, {"start": mapped - started, "cpu": cpu / 1e9, "anon": anonymous, "rss": rss}
 
 
-def stop(process):
+def instructions_to_map(desktop, watcher, command, scratch):
+    """Instructions the program runs up to its first xcb_map_window, counted
+    by callgrind: unlike times, the same on a busy machine as on a quiet one.
+    None for a program that maps its windows another way (GTK's)."""
+    out = os.path.join(scratch, "callgrind.%s" % os.path.basename(command[0]))
+    process = subprocess.Popen(["valgrind", "--tool=callgrind", "--dump-before=xcb_map_window",
+                                "--callgrind-out-file=" + out] + command,
+                               env=desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    watcher.wait_mapped(process.pid, timeout=180)
+    stop(process, timeout=60)
+    first_dump = out + ".1"
+    if not os.path.exists(first_dump):
+        return None
+    with open(first_dump) as f:
+        for line in f:
+            if line.startswith("summary:"):
+                return int(line.split()[1])
+    return None
+
+
+def stop(process, timeout=10):
     process.terminate()
-    process.wait(10)
+    process.wait(timeout)
 
 
 def main():
@@ -149,6 +171,8 @@ def main():
     parser.add_argument("runs", nargs="?", type=int, default=7)
     parser.add_argument("--floor", help="the floor program (default: bench/startup_floor of the build)")
     parser.add_argument("--no-idle", action="store_true", help="skip the ten-second idle count")
+    parser.add_argument("--instructions", action="store_true",
+                        help="also count the instructions to the map under callgrind (valgrind)")
     args = parser.parse_args()
     runs = args.runs
     program = os.path.abspath(args.program)
@@ -171,6 +195,11 @@ def main():
                 process, measured = one_start(desktop, watcher, command)
                 results[name].append(measured)
                 stop(process)
+
+        instructions = {}
+        if args.instructions:
+            for name, command in programs:
+                instructions[name] = instructions_to_map(desktop, watcher, command, desktop.artifacts)
 
         wakeups = None
         if not args.no_idle:
@@ -200,6 +229,11 @@ def main():
                  median("pricecalc", "cpu") / median(reference, "cpu"),
                  median("pricecalc", "anon") / median(reference, "anon"),
                  median("pricecalc", "rss") / median(reference, "rss")))
+    if instructions:
+        print("instructions to map: " + ", ".join(
+            "%s %s" % (name, "%.1f M" % (count / 1e6) if count else "n/a") for name, count in instructions.items()))
+        if instructions.get("pricecalc") and instructions.get("floor"):
+            print("pricecalc / floor      instructions %.2f" % (instructions["pricecalc"] / instructions["floor"]))
     print("goal: start within 1.15 of the floor, and ahead of galculator")
     if wakeups is not None:
         print("idle wake-ups: %d in 10 s (the 2000 ms animation timer accounts for 5)" % wakeups)
