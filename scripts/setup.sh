@@ -15,7 +15,7 @@ packages=(
   xvfb xauth openbox trayer xdotool xclip x11-utils imagemagick
   at-spi2-core python3-pyatspi python3-gi python3-xlib dbus dbus-x11
   # side-by-side start-up benchmark
-  galculator python3-xlib
+  galculator python3-xlib valgrind
   # packaging
   dpkg-dev file desktop-file-utils appstream
   # the core with clang and libc++
