@@ -1,7 +1,7 @@
 #include "TrayIcon.h"
 
 #include "CodePage936.h"
-#include "Exceptions.h"
+#include "OutOfResources.h"
 #include "ImageList.h"
 #include "MessageWindow.h"
 #include "PopupMenu.h"
@@ -72,13 +72,13 @@ void TTrayIcon::ChangeVisible(bool value)
         return;
     if (value) {
         if (!area_.Shell_NotifyIcon(NIM_ADD, iconData_))
-            throw calc::EOutOfResources(kCreateError);
+            throw EOutOfResources(kCreateError);
         SetHide(true);
         host_.HookMainWindow(this);
         ++hookRegistrations_;
     } else {
         if (!area_.Shell_NotifyIcon(NIM_DELETE, iconData_))
-            throw calc::EOutOfResources(kRemoveError);
+            throw EOutOfResources(kRemoveError);
         SetHide(false);
         host_.UnhookMainWindow(this);
         hookRegistrations_ = std::max(0, hookRegistrations_ - 1);

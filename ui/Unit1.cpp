@@ -2,7 +2,7 @@
 
 #include "Application.h"
 #include "CalculationRequest.h"
-#include "Exceptions.h"
+#include "OutOfResources.h"
 #include "Formula.h"
 #include "about.h"
 #include "MessageDialogs.h"
@@ -27,6 +27,9 @@
 TForm1* Form1 = nullptr;
 
 namespace {
+
+// Shown when OK finds an entry empty.
+constexpr const char* kMissingValueMessage = "各项的值均不能为空，请重新输入！";
 
 bool passesKeyFilter(QChar key) { return key == QChar(8) || key == QLatin1Char('.') || key.isDigit(); }
 
@@ -106,7 +109,7 @@ void TForm1::loadTrayIcon()
         if (property == QLatin1String("Visible")) {
             try {
                 tray.SetVisible(flag);
-            } catch (const calc::EOutOfResources& error) {
+            } catch (const EOutOfResources& error) {
                 // A desktop without a notification area: run without the icon.
                 std::fprintf(stderr, "%s\n", error.what());
             }
@@ -215,7 +218,7 @@ void TForm1::Button17Click()
             field->setText(QString::fromStdString(**text));
 
     if (outcome.kind == calc::CalculationOutcome::MissingValue)
-        showInformation(QString::fromUtf8(calc::kMissingValueMessage));
+        showInformation(QString::fromUtf8(kMissingValueMessage));
     else if (outcome.kind == calc::CalculationOutcome::Failed)
         TApplication::Instance()->ShowException(calc::Exception(outcome.message));
 }

@@ -1,6 +1,6 @@
 // The tray icon against a recording notification area and a fake application.
 #include "CodePage936.h"
-#include "Exceptions.h"
+#include "OutOfResources.h"
 #include "ImageList.h"
 #include "MessageWindow.h"
 #include "TrayFakes.h"
@@ -191,7 +191,7 @@ private slots:
         try {
             tray->SetVisible(true);
             QFAIL("no error");
-        } catch (const calc::EOutOfResources& error) {
+        } catch (const EOutOfResources& error) {
             QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Cannot Create System Shell Notification Icon"));
         }
         QVERIFY(tray->Visible());
@@ -204,7 +204,7 @@ private slots:
         try {
             tray->SetVisible(false);
             QFAIL("no error");
-        } catch (const calc::EOutOfResources& error) {
+        } catch (const EOutOfResources& error) {
             QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Cannot Remove System Shell Notification Icon"));
         }
         QVERIFY(!tray->Visible());
