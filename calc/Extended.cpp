@@ -132,10 +132,19 @@ void shiftLeft(std::uint64_t& high, std::uint64_t& low, int count)
     }
 }
 
-
 constexpr bool roundsUp(std::uint64_t significand, std::uint64_t extra)
 {
     return extra > kHalf || (extra == kHalf && (significand & 1));
+}
+
+// Rounds significand:extra to the 64 bits of significand, nearest-even; a
+// carry out of the top bit leaves 1.0 with the exponent one higher.
+inline void roundSignificand(std::int32_t& exponent, std::uint64_t& significand, std::uint64_t extra)
+{
+    if (roundsUp(significand, extra) && ++significand == 0) {
+        significand = kIntegerBit;
+        ++exponent;
+    }
 }
 
 // The results that leave the normal range: denormalised first, or overflowing.
@@ -148,13 +157,7 @@ CALC_COLD Extended roundAndPackOutOfRange(bool negative, std::int32_t exponent, 
         exponent = 0;
         denormal = true;
     }
-    if (roundsUp(significand, extra)) {
-        ++significand;
-        if (significand == 0) {
-            significand = kIntegerBit;
-            ++exponent;
-        }
-    }
+    roundSignificand(exponent, significand, extra);
     if (denormal && (significand & kIntegerBit))
         exponent = 1;
     if (exponent >= kMaxExponentField) {
@@ -172,13 +175,7 @@ inline Extended roundAndPack(bool negative, std::int32_t exponent, std::uint64_t
 {
     if (exponent < 1 || exponent >= kMaxExponentField - 1)
         return roundAndPackOutOfRange(negative, exponent, significand, extra);
-    if (roundsUp(significand, extra)) {
-        ++significand;
-        if (significand == 0) {
-            significand = kIntegerBit;
-            ++exponent;
-        }
-    }
+    roundSignificand(exponent, significand, extra);
     return pack(negative, exponent, significand);
 }
 
@@ -494,8 +491,7 @@ double Extended::toDouble() const
         || !(significand_ & kIntegerBit))
         return toDoubleSpecial(*this);
     const std::uint64_t sign = isNegative() ? kDoubleSignBit : 0;
-    const std::uint64_t mantissa = significand_ >> 11;
-    const std::uint64_t rounded = mantissa + (roundsUp(mantissa, significand_ << 53) ? 1 : 0);
+    const std::uint64_t rounded = roundShiftRight(significand_, 11);
     return doubleFromBits(sign | ((static_cast<std::uint64_t>(exponent - 1) << kDoubleFractionBits) + rounded));
 }
 

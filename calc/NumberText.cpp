@@ -178,10 +178,12 @@ Extended NumberFromText(std::string_view text, const NumberFormatSettings& setti
 DecimalDigits ToDecimalDigits(Extended value, int places)
 {
     DecimalDigits result;
-    // 1. Exponent field zero (zeros and denormals): zero.
+    // Zeros and denormals format as zero.
     if (value.exponentField() == 0)
         return result;
-    // 2. Sign and an estimate of the decimal exponent.
+    // The decimal exponent estimated from the binary one (19728 / 2^16 is
+    // just below log10(2)); an estimate one too small leaves 19 digits in
+    // the scaled value, which is mended below.
     const bool negative = value.isNegative();
     const std::int32_t binaryExponent = value.exponentField() - Extended::kExponentBias;
     int exponent = ((binaryExponent * kLog10Of2Times2To16) >> 16) + 1;
@@ -202,7 +204,8 @@ DecimalDigits ToDecimalDigits(Extended value, int places)
     std::array<char, 18>& d = result.buffer;
     writeNineDigits(static_cast<std::uint32_t>(integer / 1'000'000'000), &d[0]);
     writeNineDigits(static_cast<std::uint32_t>(integer % 1'000'000'000), &d[9]);
-    // 7. Keep k = exponent + places digits, rounding half away from zero on the 18-digit form.
+    // Keep exponent + places digits, rounding half away from zero on the
+    // 18-digit form, so a tie is judged on those digits, not on the value.
     const int kept = exponent + places;
     int count;
     if (kept < 0) {
@@ -248,7 +251,7 @@ std::string FormatResultText(Extended value, const NumberFormatSettings& setting
     if (decimal.negative)
         *out++ = '-';
     if (exponent > kMaxSignificantDigits) {
-        // 1. Exponent notation: every digit, then E and the power.
+        // From 10^18 on, exponent notation: every digit, then E and the power.
         *out++ = digits[0];
         if (digits.size() > 1) {
             if (separator != '\0')
@@ -263,7 +266,7 @@ std::string FormatResultText(Extended value, const NumberFormatSettings& setting
             *--p = static_cast<char>('0' + rest % 10);
         out = std::copy(p, powerEnd, out);
     } else {
-        // 2. Fixed notation: the integer part, a missing digit counting as 0.
+        // Fixed notation: the integer part, a missing digit counting as 0.
         const int count = static_cast<int>(digits.size());
         const int integerDigits = std::max(exponent, 0);
         const int integerFromDigits = std::min(integerDigits, count);
@@ -280,7 +283,7 @@ std::string FormatResultText(Extended value, const NumberFormatSettings& setting
         std::fill(out, decimals + kPlaces, '0');
         out = decimals + kPlaces;
     }
-    // 3. Right-aligned in a field of 5.
+    // "%5.8f" right-aligns in a field of 5; only short exponent texts need it.
     const int length = static_cast<int>(out - text);
     if (length >= kFieldWidth)
         return std::string(text, length);
