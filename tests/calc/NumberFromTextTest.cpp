@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "FloatEnvironment.h"
 #include "NumberText.h"
+#include "Raises.h"
 #include "X87Oracle.h"
 
 #include "TestRows.h"
@@ -72,12 +73,9 @@ INSTANTIATE_TEST_SUITE_P(Grammar, AcceptedTexts, ::testing::ValuesIn(kAccepted),
 TEST_P(RefusedTexts, RaiseTheConversionErrorQuotingTheText)
 {
     const std::string text = GetParam();
-    try {
-        NumberFromText(text, test_rows::kDefaultFormat);
-        FAIL() << "accepted " << text;
-    } catch (const calc::EConvertError& e) {
-        EXPECT_EQ(std::string(e.what()), "'" + text + "' is not a valid floating point value");
-    }
+    EXPECT_TRUE(test_rows::Raises<calc::EConvertError>([&] { NumberFromText(text, test_rows::kDefaultFormat); },
+                                                        "EConvertError",
+                                                        "'" + text + "' is not a valid floating point value"));
     EXPECT_EQ(calc::currentArithmeticMode(), calc::ArithmeticMode::Default);
     EXPECT_EQ(calc::pendingFloatFlags(), 0);
 }
@@ -94,12 +92,9 @@ TEST(NumberFromText, MinusZeroAndMinusSeparatorGiveNegativeZero)
 
 TEST(NumberFromText, PercentSignsInTheQuotedTextAreCopiedUnchanged)
 {
-    try {
-        NumberFromText(" 5%s%d ", test_rows::kDefaultFormat);
-        FAIL();
-    } catch (const calc::EConvertError& e) {
-        EXPECT_STREQ(e.what(), "' 5%s%d ' is not a valid floating point value");
-    }
+    EXPECT_TRUE(test_rows::Raises<calc::EConvertError>([] { NumberFromText(" 5%s%d ", test_rows::kDefaultFormat); },
+                                                        "EConvertError",
+                                                        "' 5%s%d ' is not a valid floating point value"));
 }
 
 TEST(NumberFromText, AllDigitsAreGatheredBeforeScaling)
