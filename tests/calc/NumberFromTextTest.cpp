@@ -156,8 +156,10 @@ TEST(NumberFromText, MatchesTheX87ComputationOnRandomTexts)
         const Extended reference = calc::ScaleByPowerOfTen(oracle::fromLongDouble(m), exponent - fractionDigits);
         ASSERT_TRUE(NumberFromText(text, test_rows::kDefaultFormat).identicalTo(reference)) << text;
         // Short texts are correctly rounded, so glibc agrees as well.
-        if (integerDigits + fractionDigits <= 15 && exponent - fractionDigits >= -27 && exponent - fractionDigits <= 27)
-            ASSERT_TRUE(NumberFromText(text, test_rows::kDefaultFormat).identicalTo(oracle::fromLongDouble(std::strtold(text.c_str(), nullptr))))
-                << text;
+        const int scale = exponent - fractionDigits;
+        if (integerDigits + fractionDigits <= 15 && scale >= -27 && scale <= 27) {
+            const Extended glibc = oracle::fromLongDouble(std::strtold(text.c_str(), nullptr));
+            ASSERT_TRUE(NumberFromText(text, test_rows::kDefaultFormat).identicalTo(glibc)) << text;
+        }
     }
 }
