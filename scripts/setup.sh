@@ -5,15 +5,15 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake g++ clang libclang-rt-14-dev make pkg-config
+  cmake g++ clang libclang-rt-14-dev make
   # calculation core: tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev locales
+  libgtest-dev libbenchmark-dev locales
   # window, dialogs, tray icon, banner
   qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev
   fonts-wqy-microhei fonts-arphic-uming
   # end-to-end tests on a real X server
-  xvfb xauth openbox trayer xdotool xclip x11-utils imagemagick
-  at-spi2-core python3-pyatspi python3-gi dbus dbus-x11
+  xvfb openbox trayer xdotool xclip x11-utils imagemagick
+  at-spi2-core python3-pyatspi python3-gi dbus
   # side-by-side start-up benchmark
   galculator
   # packaging
