@@ -92,6 +92,33 @@ private:
     Extended extended_;
 };
 
+// The texts people type: digits, then perhaps the separator and more
+// digits, at most 19 digits in all. M is then exact and at most 19 fraction
+// digits scale it: no operation can overflow or fail, so the conversion
+// mode has nothing to mask. Every other text takes the whole grammar.
+bool readPlainNumber(std::string_view text, char separator, Extended& value)
+{
+    constexpr int kExactDigits = 19;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    std::uint64_t integer = 0;
+    int digits = 0, fractionDigits = 0;
+    for (; p != end && isDigit(*p); ++p, ++digits)
+        integer = integer * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (digits == 0)
+        return false;
+    if (p != end && *p == separator && separator != '\0') {
+        for (++p; p != end && isDigit(*p); ++p, ++fractionDigits)
+            integer = integer * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    if (p != end || digits + fractionDigits > kExactDigits)
+        return false;
+    value = Extended::fromUInt64(integer);
+    if (fractionDigits != 0)
+        value = ScaleByPowerOfTen(value, -fractionDigits);
+    return true;
+}
+
 } // namespace
 
 Extended ScaleByPowerOfTen(Extended x, int n)
@@ -116,6 +143,8 @@ Extended ScaleByPowerOfTen(Extended x, int n)
 Extended NumberFromText(std::string_view text, const NumberFormatSettings& settings)
 {
     const char separator = settings.decimalSeparator;
+    if (Extended plain; readPlainNumber(text, separator, plain))
+        return plain;
     const char* p = text.data();
     const char* const end = p + text.size();
     // Only spaces are blanks: a tab or a no-break space is refused.

@@ -126,6 +126,29 @@ TEST(NumberFromText, UsesTheDecimalSeparatorOfItsSettingsOnly)
     EXPECT_EQ(calc::FormatResultText(oneAndAHalf, none), "150000000");
 }
 
+// Plain digits with a separator, as typed, against the same texts with an
+// exponent of zero, which the whole grammar reads: 17 to 21 digits cross the
+// point where M stops being exact.
+TEST(NumberFromText, PlainTextsGiveWhatTheWholeGrammarGives)
+{
+    std::mt19937_64 random(1219);
+    for (int i = 0; i < 100'000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 21);
+        const int integerDigits = 1 + static_cast<int>(random() % digits);
+        std::string text;
+        for (int d = 0; d < digits; ++d) {
+            if (d == integerDigits)
+                text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        if (integerDigits == digits && random() % 4 == 0)
+            text += '.'; // a separator with no digits after it
+        const Extended plain = NumberFromText(text, test_rows::kDefaultFormat);
+        ASSERT_TRUE(plain.identicalTo(NumberFromText(text + "e0", test_rows::kDefaultFormat))) << text;
+        ASSERT_TRUE(plain.identicalTo(NumberFromText(" " + text, test_rows::kDefaultFormat))) << text;
+    }
+}
+
 // Texts of up to 19 significant digits: M is exact, so the result is the
 // same sequence of roundings the x87 makes; compared with a reference that
 // does those roundings in long double.
