@@ -140,11 +140,11 @@ Extended ScaleByPowerOfTen(Extended x, int n)
     return x;
 }
 
-Extended NumberFromText(std::string_view text, const NumberFormatSettings& settings)
+namespace {
+
+// The whole grammar; out of line, so that plain texts pay nothing for it.
+[[gnu::noinline]] Extended readByGrammar(std::string_view text, char separator)
 {
-    const char separator = settings.decimalSeparator;
-    if (Extended plain; readPlainNumber(text, separator, plain))
-        return plain;
     const char* p = text.data();
     const char* const end = p + text.size();
     // Only spaces are blanks: a tab or a no-break space is refused.
@@ -202,6 +202,15 @@ Extended NumberFromText(std::string_view text, const NumberFormatSettings& setti
     if (pendingFloatFlags() & kFlagOverflow)
         refuse(text);
     return value;
+}
+
+} // namespace
+
+Extended NumberFromText(std::string_view text, const NumberFormatSettings& settings)
+{
+    if (Extended plain; readPlainNumber(text, settings.decimalSeparator, plain))
+        return plain;
+    return readByGrammar(text, settings.decimalSeparator);
 }
 
 DecimalDigits ToDecimalDigits(Extended value, int places)
