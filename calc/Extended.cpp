@@ -421,24 +421,18 @@ std::partial_ordering operator<=>(Extended a, Extended b)
     return (aLarger != a.isNegative()) ? std::partial_ordering::greater : std::partial_ordering::less;
 }
 
-Extended Extended::fromDouble(double value)
+Extended Extended::fromSpecialDouble(double value)
 {
     const std::uint64_t bits = doubleBits(value);
     const bool negative = (bits & kDoubleSignBit) != 0;
     const int exponentField = static_cast<int>((bits >> kDoubleFractionBits) & kDoubleMaxExponentField);
     const std::uint64_t fraction = bits & kDoubleFractionMask;
-    if (exponentField == kDoubleMaxExponentField) {
-        if (fraction == 0)
-            return infinity(negative);
-        return pack(negative, kMaxExponentField, kIntegerBit | (fraction << 11));
-    }
-    if (exponentField == 0) {
-        if (fraction == 0)
-            return signedZero(negative);
-        const int shift = std::countl_zero(fraction);
-        return pack(negative, kExponentBias - kDoubleBias + 1 + 11 - shift, fraction << shift);
-    }
-    return pack(negative, exponentField - kDoubleBias + kExponentBias, kIntegerBit | (fraction << 11));
+    if (exponentField == kDoubleMaxExponentField)
+        return fraction == 0 ? infinity(negative) : pack(negative, kMaxExponentField, kIntegerBit | (fraction << 11));
+    if (fraction == 0)
+        return signedZero(negative);
+    const int shift = std::countl_zero(fraction);
+    return pack(negative, kExponentBias - kDoubleBias + 1 + 11 - shift, fraction << shift);
 }
 
 namespace {

@@ -43,7 +43,17 @@ public:
         return value < 0 ? fromUInt64(0 - static_cast<std::uint64_t>(value), true)
                          : fromUInt64(static_cast<std::uint64_t>(value));
     }
-    static Extended fromDouble(double value);
+    // Exact: every double is an extended value.
+    static Extended fromDouble(double value)
+    {
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        const auto field = static_cast<std::uint16_t>((bits >> 52) & 0x7FF);
+        if (field == 0 || field == 0x7FF)
+            return fromSpecialDouble(value);
+        const auto sign = static_cast<std::uint16_t>((bits >> 48) & kSignBit);
+        return fromBits(static_cast<std::uint16_t>(sign | (field - 1023 + kExponentBias)),
+                        kIntegerBit | (bits << 11));
+    }
 
     constexpr std::uint16_t signExponent() const { return signExponent_; }
     constexpr std::uint64_t significand() const { return significand_; }
@@ -88,6 +98,9 @@ public:
     }
 
 private:
+    // Zeros, subnormals, infinities and NaN.
+    static Extended fromSpecialDouble(double value);
+
     std::uint16_t signExponent_ = 0;
     std::uint64_t significand_ = 0;
 };
