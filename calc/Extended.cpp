@@ -132,16 +132,11 @@ void shiftLeft(std::uint64_t& high, std::uint64_t& low, int count)
     }
 }
 
-constexpr bool roundsUp(std::uint64_t significand, std::uint64_t extra)
-{
-    return extra > kHalf || (extra == kHalf && (significand & 1));
-}
-
 // Rounds significand:extra to the 64 bits of significand, nearest-even; a
 // carry out of the top bit leaves 1.0 with the exponent one higher.
 inline void roundSignificand(std::int32_t& exponent, std::uint64_t& significand, std::uint64_t extra)
 {
-    if (roundsUp(significand, extra) && ++significand == 0) {
+    if (Extended::roundsUp(significand, extra) && ++significand == 0) {
         significand = kIntegerBit;
         ++exponent;
     }
@@ -310,7 +305,7 @@ std::uint64_t roundShiftRight(std::uint64_t sig, std::int64_t shift)
         return 0; // below one half
     const std::uint64_t kept = shift == 64 ? 0 : sig >> shift;
     const std::uint64_t lost = shift == 64 ? sig : sig << (64 - shift);
-    return kept + (roundsUp(kept, lost) ? 1 : 0);
+    return kept + (Extended::roundsUp(kept, lost) ? 1 : 0);
 }
 
 std::uint64_t doubleBits(double value)
@@ -435,10 +430,7 @@ Extended Extended::fromSpecialDouble(double value)
     return pack(negative, kExponentBias - kDoubleBias + 1 + 11 - shift, fraction << shift);
 }
 
-namespace {
-
-// NaN, infinity, zero, and values whose double is subnormal or overflows.
-CALC_COLD double toDoubleSpecial(Extended value)
+CALC_COLD double Extended::toDoubleSpecial(Extended value)
 {
     const std::uint64_t sign = value.isNegative() ? kDoubleSignBit : 0;
     constexpr std::uint64_t kDoubleInfinity = std::uint64_t{kDoubleMaxExponentField} << kDoubleFractionBits;
@@ -473,21 +465,6 @@ CALC_COLD double toDoubleSpecial(Extended value)
     return doubleFromBits(sign | mantissa);
 }
 
-} // namespace
-
-double Extended::toDouble() const
-{
-    // A normal value whose double is normal and cannot overflow, even when
-    // rounding carries out of the significand: that carry, added to the
-    // exponent field, is what it means.
-    const std::int32_t exponent = exponentField() - kExponentBias + kDoubleBias;
-    if (static_cast<std::uint32_t>(exponent - 1) >= std::uint32_t{kDoubleMaxExponentField - 2}
-        || !(significand_ & kIntegerBit))
-        return toDoubleSpecial(*this);
-    const std::uint64_t sign = isNegative() ? kDoubleSignBit : 0;
-    const std::uint64_t rounded = roundShiftRight(significand_, 11);
-    return doubleFromBits(sign | ((static_cast<std::uint64_t>(exponent - 1) << kDoubleFractionBits) + rounded));
-}
 
 std::uint64_t Extended::roundedMagnitude() const
 {
