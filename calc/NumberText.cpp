@@ -103,15 +103,16 @@ bool readPlainNumber(std::string_view text, char separator, Extended& value)
     const char* const end = p + text.size();
     std::uint64_t integer = 0;
     int digits = 0, fractionDigits = 0;
-    for (; p != end && isDigit(*p); ++p, ++digits)
+    // A twentieth digit stops the loops and leaves the text to the grammar.
+    for (; p != end && isDigit(*p) && digits < kExactDigits; ++p, ++digits)
         integer = integer * 10 + static_cast<std::uint64_t>(*p - '0');
     if (digits == 0)
         return false;
     if (p != end && *p == separator && separator != '\0') {
-        for (++p; p != end && isDigit(*p); ++p, ++fractionDigits)
+        for (++p; p != end && isDigit(*p) && digits + fractionDigits < kExactDigits; ++p, ++fractionDigits)
             integer = integer * 10 + static_cast<std::uint64_t>(*p - '0');
     }
-    if (p != end || digits + fractionDigits > kExactDigits)
+    if (p != end)
         return false;
     value = Extended::fromUInt64(integer);
     if (fractionDigits != 0)
