@@ -10,7 +10,7 @@ import sys
 PAIRS = [  # ours, theirs, the most the ratio may be
     ("NumberFromText", "Strtold", 0.5),
     ("FormatResultText", "Snprintf", 0.3),
-    ("CalculatePrices", "CalculateWithLibc", 0.4),
+    ("CalculatePrices", "CalculateWithLibc", 0.35),
 ]
 
 binary = sys.argv[1] if len(sys.argv) > 1 else "build/bench/bench_calc"

@@ -9,8 +9,6 @@
 
 namespace calc {
 
-inline constexpr const char* kMissingValueMessage = "各项的值均不能为空，请重新输入！";
-
 // The entry texts A to L, exactly as the entry fields hold them.
 struct EntrySet {
     std::array<std::string, kLetterCount> texts;

@@ -1,4 +1,4 @@
-#include "Exceptions.h"
+#include "Exception.h"
 
 namespace calc {
 

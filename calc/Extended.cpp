@@ -132,10 +132,14 @@ void shiftLeft(std::uint64_t& high, std::uint64_t& low, int count)
     }
 }
 
-
-constexpr bool roundsUp(std::uint64_t significand, std::uint64_t extra)
+// Rounds significand:extra to the 64 bits of significand, nearest-even; a
+// carry out of the top bit leaves 1.0 with the exponent one higher.
+inline void roundSignificand(std::int32_t& exponent, std::uint64_t& significand, std::uint64_t extra)
 {
-    return extra > kHalf || (extra == kHalf && (significand & 1));
+    if (Extended::roundsUp(significand, extra) && ++significand == 0) {
+        significand = kIntegerBit;
+        ++exponent;
+    }
 }
 
 // The results that leave the normal range: denormalised first, or overflowing.
@@ -148,13 +152,7 @@ CALC_COLD Extended roundAndPackOutOfRange(bool negative, std::int32_t exponent, 
         exponent = 0;
         denormal = true;
     }
-    if (roundsUp(significand, extra)) {
-        ++significand;
-        if (significand == 0) {
-            significand = kIntegerBit;
-            ++exponent;
-        }
-    }
+    roundSignificand(exponent, significand, extra);
     if (denormal && (significand & kIntegerBit))
         exponent = 1;
     if (exponent >= kMaxExponentField) {
@@ -172,13 +170,7 @@ inline Extended roundAndPack(bool negative, std::int32_t exponent, std::uint64_t
 {
     if (exponent < 1 || exponent >= kMaxExponentField - 1)
         return roundAndPackOutOfRange(negative, exponent, significand, extra);
-    if (roundsUp(significand, extra)) {
-        ++significand;
-        if (significand == 0) {
-            significand = kIntegerBit;
-            ++exponent;
-        }
-    }
+    roundSignificand(exponent, significand, extra);
     return pack(negative, exponent, significand);
 }
 
@@ -313,7 +305,7 @@ std::uint64_t roundShiftRight(std::uint64_t sig, std::int64_t shift)
         return 0; // below one half
     const std::uint64_t kept = shift == 64 ? 0 : sig >> shift;
     const std::uint64_t lost = shift == 64 ? sig : sig << (64 - shift);
-    return kept + (roundsUp(kept, lost) ? 1 : 0);
+    return kept + (Extended::roundsUp(kept, lost) ? 1 : 0);
 }
 
 std::uint64_t doubleBits(double value)
@@ -423,30 +415,21 @@ std::partial_ordering operator<=>(Extended a, Extended b)
     return (aLarger != a.isNegative()) ? std::partial_ordering::greater : std::partial_ordering::less;
 }
 
-Extended Extended::fromDouble(double value)
+Extended Extended::fromSpecialDouble(double value)
 {
     const std::uint64_t bits = doubleBits(value);
     const bool negative = (bits & kDoubleSignBit) != 0;
     const int exponentField = static_cast<int>((bits >> kDoubleFractionBits) & kDoubleMaxExponentField);
     const std::uint64_t fraction = bits & kDoubleFractionMask;
-    if (exponentField == kDoubleMaxExponentField) {
-        if (fraction == 0)
-            return infinity(negative);
-        return pack(negative, kMaxExponentField, kIntegerBit | (fraction << 11));
-    }
-    if (exponentField == 0) {
-        if (fraction == 0)
-            return signedZero(negative);
-        const int shift = std::countl_zero(fraction);
-        return pack(negative, kExponentBias - kDoubleBias + 1 + 11 - shift, fraction << shift);
-    }
-    return pack(negative, exponentField - kDoubleBias + kExponentBias, kIntegerBit | (fraction << 11));
+    if (exponentField == kDoubleMaxExponentField)
+        return fraction == 0 ? infinity(negative) : pack(negative, kMaxExponentField, kIntegerBit | (fraction << 11));
+    if (fraction == 0)
+        return signedZero(negative);
+    const int shift = std::countl_zero(fraction);
+    return pack(negative, kExponentBias - kDoubleBias + 1 + 11 - shift, fraction << shift);
 }
 
-namespace {
-
-// NaN, infinity, zero, and values whose double is subnormal or overflows.
-CALC_COLD double toDoubleSpecial(Extended value)
+CALC_COLD double Extended::toDoubleSpecial(Extended value)
 {
     const std::uint64_t sign = value.isNegative() ? kDoubleSignBit : 0;
     constexpr std::uint64_t kDoubleInfinity = std::uint64_t{kDoubleMaxExponentField} << kDoubleFractionBits;
@@ -481,22 +464,6 @@ CALC_COLD double toDoubleSpecial(Extended value)
     return doubleFromBits(sign | mantissa);
 }
 
-} // namespace
-
-double Extended::toDouble() const
-{
-    // A normal value whose double is normal and cannot overflow, even when
-    // rounding carries out of the significand: that carry, added to the
-    // exponent field, is what it means.
-    const std::int32_t exponent = exponentField() - kExponentBias + kDoubleBias;
-    if (static_cast<std::uint32_t>(exponent - 1) >= std::uint32_t{kDoubleMaxExponentField - 2}
-        || !(significand_ & kIntegerBit))
-        return toDoubleSpecial(*this);
-    const std::uint64_t sign = isNegative() ? kDoubleSignBit : 0;
-    const std::uint64_t mantissa = significand_ >> 11;
-    const std::uint64_t rounded = mantissa + (roundsUp(mantissa, significand_ << 53) ? 1 : 0);
-    return doubleFromBits(sign | ((static_cast<std::uint64_t>(exponent - 1) << kDoubleFractionBits) + rounded));
-}
 
 std::uint64_t Extended::roundedMagnitude() const
 {

@@ -43,7 +43,17 @@ public:
         return value < 0 ? fromUInt64(0 - static_cast<std::uint64_t>(value), true)
                          : fromUInt64(static_cast<std::uint64_t>(value));
     }
-    static Extended fromDouble(double value);
+    // Exact: every double is an extended value.
+    static Extended fromDouble(double value)
+    {
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        const auto field = static_cast<std::uint16_t>((bits >> 52) & 0x7FF);
+        if (field == 0 || field == 0x7FF)
+            return fromSpecialDouble(value);
+        const auto sign = static_cast<std::uint16_t>((bits >> 48) & kSignBit);
+        return fromBits(static_cast<std::uint16_t>(sign | (field - 1023 + kExponentBias)),
+                        kIntegerBit | (bits << 11));
+    }
 
     constexpr std::uint16_t signExponent() const { return signExponent_; }
     constexpr std::uint64_t significand() const { return significand_; }
@@ -62,7 +72,19 @@ public:
     // Rounds to the nearest double, ties to even; overflows from a magnitude
     // of 2^1024 - 2^970 on. A value below the double range becomes a
     // subnormal or zero silently.
-    double toDouble() const;
+    double toDouble() const
+    {
+        // A normal value whose double is normal and cannot overflow, even
+        // when rounding carries out of the significand: that carry, added to
+        // the exponent field, is what it means.
+        const int exponent = exponentField() - kExponentBias + 1023;
+        if (static_cast<unsigned>(exponent - 1) >= 2045u || !(significand_ & kIntegerBit))
+            return toDoubleSpecial(*this);
+        const std::uint64_t kept = significand_ >> 11;
+        const std::uint64_t rounded = kept + (roundsUp(kept, significand_ << 53) ? 1 : 0);
+        const std::uint64_t sign = isNegative() ? std::uint64_t{1} << 63 : 0;
+        return std::bit_cast<double>(sign | ((static_cast<std::uint64_t>(exponent - 1) << 52) + rounded));
+    }
     // The magnitude rounded to the nearest integer, ties to even, as the
     // x87 rounds to an integer; 2^64 - 1 for a magnitude of 2^64 or more,
     // infinity and NaN.
@@ -87,7 +109,19 @@ public:
         return signExponent_ == other.signExponent_ && significand_ == other.significand_;
     }
 
+    // Whether kept, followed by the bits lost to its right (the first of them
+    // the top bit of `lost`), rounds up to nearest with ties to even.
+    static constexpr bool roundsUp(std::uint64_t kept, std::uint64_t lost)
+    {
+        return lost > kIntegerBit || (lost == kIntegerBit && (kept & 1));
+    }
+
 private:
+    // NaN, infinity, zero, and values whose double is subnormal or overflows.
+    static double toDoubleSpecial(Extended value);
+    // Zeros, subnormals, infinities and NaN.
+    static Extended fromSpecialDouble(double value);
+
     std::uint16_t signExponent_ = 0;
     std::uint64_t significand_ = 0;
 };

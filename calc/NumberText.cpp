@@ -92,6 +92,34 @@ private:
     Extended extended_;
 };
 
+// The texts people type: digits, then perhaps the separator and more
+// digits, at most 19 digits in all. M is then exact and at most 19 fraction
+// digits scale it: no operation can overflow or fail, so the conversion
+// mode has nothing to mask. Every other text takes the whole grammar.
+bool readPlainNumber(std::string_view text, char separator, Extended& value)
+{
+    constexpr int kExactDigits = 19;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    std::uint64_t integer = 0;
+    int digits = 0, fractionDigits = 0;
+    // A twentieth digit stops the loops and leaves the text to the grammar.
+    for (; p != end && isDigit(*p) && digits < kExactDigits; ++p, ++digits)
+        integer = integer * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (digits == 0)
+        return false;
+    if (p != end && *p == separator && separator != '\0') {
+        for (++p; p != end && isDigit(*p) && digits + fractionDigits < kExactDigits; ++p, ++fractionDigits)
+            integer = integer * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    if (p != end)
+        return false;
+    value = Extended::fromUInt64(integer);
+    if (fractionDigits != 0)
+        value = ScaleByPowerOfTen(value, -fractionDigits);
+    return true;
+}
+
 } // namespace
 
 Extended ScaleByPowerOfTen(Extended x, int n)
@@ -113,9 +141,11 @@ Extended ScaleByPowerOfTen(Extended x, int n)
     return x;
 }
 
-Extended NumberFromText(std::string_view text, const NumberFormatSettings& settings)
+namespace {
+
+// The whole grammar; out of line, so that plain texts pay nothing for it.
+[[gnu::noinline]] Extended readByGrammar(std::string_view text, char separator)
 {
-    const char separator = settings.decimalSeparator;
     const char* p = text.data();
     const char* const end = p + text.size();
     // Only spaces are blanks: a tab or a no-break space is refused.
@@ -175,13 +205,24 @@ Extended NumberFromText(std::string_view text, const NumberFormatSettings& setti
     return value;
 }
 
+} // namespace
+
+Extended NumberFromText(std::string_view text, const NumberFormatSettings& settings)
+{
+    if (Extended plain; readPlainNumber(text, settings.decimalSeparator, plain))
+        return plain;
+    return readByGrammar(text, settings.decimalSeparator);
+}
+
 DecimalDigits ToDecimalDigits(Extended value, int places)
 {
     DecimalDigits result;
-    // 1. Exponent field zero (zeros and denormals): zero.
+    // Zeros and denormals format as zero.
     if (value.exponentField() == 0)
         return result;
-    // 2. Sign and an estimate of the decimal exponent.
+    // The decimal exponent estimated from the binary one (19728 / 2^16 is
+    // just below log10(2)); an estimate one too small leaves 19 digits in
+    // the scaled value, which is mended below.
     const bool negative = value.isNegative();
     const std::int32_t binaryExponent = value.exponentField() - Extended::kExponentBias;
     int exponent = ((binaryExponent * kLog10Of2Times2To16) >> 16) + 1;
@@ -202,7 +243,8 @@ DecimalDigits ToDecimalDigits(Extended value, int places)
     std::array<char, 18>& d = result.buffer;
     writeNineDigits(static_cast<std::uint32_t>(integer / 1'000'000'000), &d[0]);
     writeNineDigits(static_cast<std::uint32_t>(integer % 1'000'000'000), &d[9]);
-    // 7. Keep k = exponent + places digits, rounding half away from zero on the 18-digit form.
+    // Keep exponent + places digits, rounding half away from zero on the
+    // 18-digit form, so a tie is judged on those digits, not on the value.
     const int kept = exponent + places;
     int count;
     if (kept < 0) {
@@ -248,7 +290,7 @@ std::string FormatResultText(Extended value, const NumberFormatSettings& setting
     if (decimal.negative)
         *out++ = '-';
     if (exponent > kMaxSignificantDigits) {
-        // 1. Exponent notation: every digit, then E and the power.
+        // From 10^18 on, exponent notation: every digit, then E and the power.
         *out++ = digits[0];
         if (digits.size() > 1) {
             if (separator != '\0')
@@ -263,7 +305,7 @@ std::string FormatResultText(Extended value, const NumberFormatSettings& setting
             *--p = static_cast<char>('0' + rest % 10);
         out = std::copy(p, powerEnd, out);
     } else {
-        // 2. Fixed notation: the integer part, a missing digit counting as 0.
+        // Fixed notation: the integer part, a missing digit counting as 0.
         const int count = static_cast<int>(digits.size());
         const int integerDigits = std::max(exponent, 0);
         const int integerFromDigits = std::min(integerDigits, count);
@@ -280,7 +322,7 @@ std::string FormatResultText(Extended value, const NumberFormatSettings& setting
         std::fill(out, decimals + kPlaces, '0');
         out = decimals + kPlaces;
     }
-    // 3. Right-aligned in a field of 5.
+    // "%5.8f" right-aligns in a field of 5; only short exponent texts need it.
     const int length = static_cast<int>(out - text);
     if (length >= kFieldWidth)
         return std::string(text, length);

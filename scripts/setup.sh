@@ -7,13 +7,13 @@ packages=(
   # build
   cmake g++ clang libclang-rt-14-dev make pkg-config
   # calculation core: tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev locales
+  libgtest-dev libbenchmark-dev locales
   # window, dialogs, tray icon, banner
   qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev
   xfonts-wqy fonts-urw-base35 fonts-dejavu-core
   # end-to-end tests on a real X server
-  xvfb xauth openbox trayer xdotool xclip x11-utils imagemagick
-  at-spi2-core python3-pyatspi python3-gi python3-xlib dbus dbus-x11
+  xvfb openbox trayer xdotool xclip x11-utils imagemagick
+  at-spi2-core python3-pyatspi python3-gi dbus
   # side-by-side start-up benchmark
   galculator python3-xlib valgrind
   # packaging

@@ -1,7 +1,7 @@
 #include "TrayIcon.h"
 
 #include "CodePage936.h"
-#include "Exceptions.h"
+#include "OutOfResources.h"
 #include "ImageList.h"
 #include "MessageWindow.h"
 #include "PopupMenu.h"
@@ -90,13 +90,13 @@ void TTrayIcon::ChangeVisible(bool value)
     if (value) {
         refreshRecord();
         if (!area_.Shell_NotifyIcon(NIM_ADD, iconData_))
-            throw calc::EOutOfResources(kCreateError);
+            throw EOutOfResources(kCreateError);
         inArea_ = true;
         SetHide(true);
         registerHook();
     } else {
         if (!area_.Shell_NotifyIcon(NIM_DELETE, iconData_))
-            throw calc::EOutOfResources(kRemoveError);
+            throw EOutOfResources(kRemoveError);
         inArea_ = false;
         SetHide(false);
         host_.UnhookMainWindow(this);

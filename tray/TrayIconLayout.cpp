@@ -1,6 +1,7 @@
 #include "TrayIconLayout.h"
 
 #include "ImageList.h"
+#include "OutOfResources.h"
 #include "PopupMenu.h"
 
 #include <QFile>
@@ -83,7 +84,7 @@ void writeVisible(TTrayIcon& tray, const LayoutLine& line)
 {
     try {
         tray.SetVisible(line.boolean());
-    } catch (const calc::EOutOfResources& error) {
+    } catch (const EOutOfResources& error) {
         // No notification area yet: the program runs on and the icon is
         // added when an area appears.
         std::fprintf(stderr, "%s\n", error.what());

@@ -1,6 +1,6 @@
 #pragma once
 // Decodes a JPEG held in memory with libjpeg into a QImage.
-#include "Exceptions.h"
+#include "Exception.h"
 
 #include <QByteArray>
 #include <QImage>

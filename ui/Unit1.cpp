@@ -3,7 +3,7 @@
 #include "Application.h"
 #include "CalculationRequest.h"
 #include "EntryLength.h"
-#include "Exceptions.h"
+#include "OutOfResources.h"
 #include "Formula.h"
 #include "LayoutFonts.h"
 #include "MenuBarStyle.h"
@@ -36,6 +36,9 @@ namespace {
 constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
+// Shown when OK finds an entry empty.
+constexpr const char* kMissingValueMessage = "各项的值均不能为空，请重新输入！";
 
 } // namespace
 
@@ -197,7 +200,7 @@ void TForm1::Button17Click()
             field->setText(QString::fromStdString(**text));
 
     if (outcome.kind == calc::CalculationOutcome::MissingValue)
-        showInformation(QString::fromUtf8(calc::kMissingValueMessage));
+        showInformation(QString::fromUtf8(kMissingValueMessage));
     else if (outcome.kind == calc::CalculationOutcome::Failed)
         TApplication::Instance()->ShowError(QString::fromStdString(outcome.message));
 }

@@ -117,8 +117,3 @@ TEST(CalculatePrices, ReadsAndWritesWithTheSeparatorItIsGiven)
     const CalculationOutcome refused = CalculatePrices(workedExample(), comma);
     EXPECT_EQ(refused.message, "'8.27' is not a valid floating point value");
 }
-
-TEST(CalculatePrices, MissingValueMessage)
-{
-    EXPECT_STREQ(calc::kMissingValueMessage, "各项的值均不能为空，请重新输入！");
-}

@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "Extended.h"
 #include "FloatEnvironment.h"
+#include "Raises.h"
 #include "X87Oracle.h"
 
 #include <gtest/gtest.h>
@@ -330,25 +331,11 @@ TEST(ExtendedBoundaries, DefaultModeRaisesTheMessagesOfEachFailure)
 {
     const Extended one = Extended::fromInt64(1), zero;
     const Extended largest = Extended::fromBits(0x7FFE, ~std::uint64_t{0});
-    try {
-        (void)(one / zero);
-        FAIL();
-    } catch (const calc::EZeroDivide& e) {
-        EXPECT_STREQ(e.what(), "Floating point division by zero");
-        EXPECT_STREQ(e.className(), "EZeroDivide");
-    }
-    try {
-        (void)(zero / zero);
-        FAIL();
-    } catch (const calc::EMathError& e) {
-        EXPECT_STREQ(e.what(), "Invalid floating point operation");
-        EXPECT_STREQ(e.className(), "EInvalidOp");
-    }
-    try {
-        (void)(largest + largest);
-        FAIL();
-    } catch (const calc::EExternal& e) {
-        EXPECT_STREQ(e.what(), "Floating point overflow");
-        EXPECT_STREQ(e.className(), "EOverflow");
-    }
+    // Caught by the class itself and by its bases.
+    EXPECT_TRUE(test_rows::Raises<calc::EZeroDivide>([&] { (void)(one / zero); }, "EZeroDivide",
+                                                     "Floating point division by zero"));
+    EXPECT_TRUE(test_rows::Raises<calc::EMathError>([&] { (void)(zero / zero); }, "EInvalidOp",
+                                                    "Invalid floating point operation"));
+    EXPECT_TRUE(test_rows::Raises<calc::EExternal>([&] { (void)(largest + largest); }, "EOverflow",
+                                                   "Floating point overflow"));
 }

@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "FloatEnvironment.h"
 #include "NumberText.h"
+#include "Raises.h"
 #include "X87Oracle.h"
 
 #include "TestRows.h"
@@ -76,12 +77,9 @@ INSTANTIATE_TEST_SUITE_P(Grammar, AcceptedTexts, ::testing::ValuesIn(kAccepted),
 TEST_P(RefusedTexts, RaiseTheConversionErrorQuotingTheText)
 {
     const std::string text = GetParam();
-    try {
-        NumberFromText(text, test_rows::kDefaultFormat);
-        FAIL() << "accepted " << text;
-    } catch (const calc::EConvertError& e) {
-        EXPECT_EQ(std::string(e.what()), "'" + text + "' is not a valid floating point value");
-    }
+    EXPECT_TRUE(test_rows::Raises<calc::EConvertError>([&] { NumberFromText(text, test_rows::kDefaultFormat); },
+                                                        "EConvertError",
+                                                        "'" + text + "' is not a valid floating point value"));
     EXPECT_EQ(calc::currentArithmeticMode(), calc::ArithmeticMode::Default);
     EXPECT_EQ(calc::pendingFloatFlags(), 0);
 }
@@ -98,12 +96,9 @@ TEST(NumberFromText, MinusZeroAndMinusSeparatorGiveNegativeZero)
 
 TEST(NumberFromText, PercentSignsInTheQuotedTextAreCopiedUnchanged)
 {
-    try {
-        NumberFromText(" 5%s%d ", test_rows::kDefaultFormat);
-        FAIL();
-    } catch (const calc::EConvertError& e) {
-        EXPECT_STREQ(e.what(), "' 5%s%d ' is not a valid floating point value");
-    }
+    EXPECT_TRUE(test_rows::Raises<calc::EConvertError>([] { NumberFromText(" 5%s%d ", test_rows::kDefaultFormat); },
+                                                        "EConvertError",
+                                                        "' 5%s%d ' is not a valid floating point value"));
 }
 
 TEST(NumberFromText, AllDigitsAreGatheredBeforeScaling)
@@ -133,6 +128,29 @@ TEST(NumberFromText, UsesTheDecimalSeparatorOfItsSettingsOnly)
     EXPECT_TRUE(NumberFromText("15", none).identicalTo(Extended::fromInt64(15)));
     EXPECT_THROW(NumberFromText(std::string("1\0", 2), none), calc::EConvertError);
     EXPECT_EQ(calc::FormatResultText(oneAndAHalf, none), "150000000");
+}
+
+// Plain digits with a separator, as typed, against the same texts with an
+// exponent of zero, which the whole grammar reads: 17 to 21 digits cross the
+// point where M stops being exact.
+TEST(NumberFromText, PlainTextsGiveWhatTheWholeGrammarGives)
+{
+    std::mt19937_64 random(1219);
+    for (int i = 0; i < 100'000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 21);
+        const int integerDigits = 1 + static_cast<int>(random() % digits);
+        std::string text;
+        for (int d = 0; d < digits; ++d) {
+            if (d == integerDigits)
+                text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        if (integerDigits == digits && random() % 4 == 0)
+            text += '.'; // a separator with no digits after it
+        const Extended plain = NumberFromText(text, test_rows::kDefaultFormat);
+        ASSERT_TRUE(plain.identicalTo(NumberFromText(text + "e0", test_rows::kDefaultFormat))) << text;
+        ASSERT_TRUE(plain.identicalTo(NumberFromText(" " + text, test_rows::kDefaultFormat))) << text;
+    }
 }
 
 // Texts of up to 19 significant digits: M is exact, so the result is the
@@ -165,8 +183,10 @@ TEST(NumberFromText, MatchesTheX87ComputationOnRandomTexts)
         const Extended reference = calc::ScaleByPowerOfTen(oracle::fromLongDouble(m), exponent - fractionDigits);
         ASSERT_TRUE(NumberFromText(text, test_rows::kDefaultFormat).identicalTo(reference)) << text;
         // Short texts are correctly rounded, so glibc agrees as well.
-        if (integerDigits + fractionDigits <= 15 && exponent - fractionDigits >= -27 && exponent - fractionDigits <= 27)
-            ASSERT_TRUE(NumberFromText(text, test_rows::kDefaultFormat).identicalTo(oracle::fromLongDouble(std::strtold(text.c_str(), nullptr))))
-                << text;
+        const int scale = exponent - fractionDigits;
+        if (integerDigits + fractionDigits <= 15 && scale >= -27 && scale <= 27) {
+            const Extended glibc = oracle::fromLongDouble(std::strtold(text.c_str(), nullptr));
+            ASSERT_TRUE(NumberFromText(text, test_rows::kDefaultFormat).identicalTo(glibc)) << text;
+        }
     }
 }

@@ -1,6 +1,6 @@
 // The tray icon against a recording notification area and a fake application.
 #include "CodePage936.h"
-#include "Exceptions.h"
+#include "OutOfResources.h"
 #include "ImageList.h"
 #include "MessageWindow.h"
 #include "TrayFakes.h"
@@ -190,7 +190,7 @@ private slots:
         try {
             tray->SetVisible(true);
             QFAIL("no error");
-        } catch (const calc::EOutOfResources& error) {
+        } catch (const EOutOfResources& error) {
             QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Cannot Create System Shell Notification Icon"));
         }
         QVERIFY(tray->Visible());
@@ -203,7 +203,7 @@ private slots:
         try {
             tray->SetVisible(false);
             QFAIL("no error");
-        } catch (const calc::EOutOfResources& error) {
+        } catch (const EOutOfResources& error) {
             QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Cannot Remove System Shell Notification Icon"));
         }
         QVERIFY(!tray->Visible());
@@ -427,7 +427,7 @@ private slots:
     {
         area.refuseAdd = true;
         tray->BeginLoading();
-        QVERIFY_THROWS_EXCEPTION(calc::EOutOfResources, tray->SetVisible(true));
+        QVERIFY_THROWS_EXCEPTION(EOutOfResources, tray->SetVisible(true));
         tray->SetHint(QStringLiteral("产品价格计算器"));
         tray->SetIcons(twoImages);
         tray->Loaded();

@@ -3,6 +3,7 @@
 #include "CalculationRequest.h"
 #include "Exceptions.h"
 #include "LayoutFonts.h"
+#include "OutOfResources.h"
 #include "MessageRecorder.h"
 #include "NumberFormatSettings.h"
 #include "QtNotificationArea.h"
@@ -590,7 +591,7 @@ private slots:
 
     void fatalStartupText()
     {
-        const QString text = FatalStartupText(calc::EOutOfResources("Cannot Create System Shell Notification Icon"),
+        const QString text = FatalStartupText(EOutOfResources("Cannot Create System Shell Notification Icon"),
                                               QStringLiteral("pricecalc"));
         const QRegularExpression pattern(QStringLiteral(
             "^Exception EOutOfResources in module pricecalc at [0-9A-F]{8}\\.\r\nCannot Create System Shell "
