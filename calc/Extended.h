@@ -7,6 +7,7 @@
 // with underflow masked). Invalid operations, divisions by zero and overflows
 // are reported through signalFloatException.
 #include <bit>
+#include <cstring>
 #include <compare>
 #include <cstdint>
 
@@ -46,7 +47,8 @@ public:
     // Exact: every double is an extended value.
     static Extended fromDouble(double value)
     {
-        const auto bits = std::bit_cast<std::uint64_t>(value);
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits); // std::bit_cast is missing from some libc++ builds
         const auto field = static_cast<std::uint16_t>((bits >> 52) & 0x7FF);
         if (field == 0 || field == 0x7FF)
             return fromSpecialDouble(value);
@@ -83,7 +85,10 @@ public:
         const std::uint64_t kept = significand_ >> 11;
         const std::uint64_t rounded = kept + (roundsUp(kept, significand_ << 53) ? 1 : 0);
         const std::uint64_t sign = isNegative() ? std::uint64_t{1} << 63 : 0;
-        return std::bit_cast<double>(sign | ((static_cast<std::uint64_t>(exponent - 1) << 52) + rounded));
+        const std::uint64_t bits = sign | ((static_cast<std::uint64_t>(exponent - 1) << 52) + rounded);
+        double result;
+        std::memcpy(&result, &bits, sizeof result);
+        return result;
     }
     // The magnitude rounded to the nearest integer, ties to even, as the
     // x87 rounds to an integer; 2^64 - 1 for a magnitude of 2^64 or more,
