@@ -123,17 +123,14 @@ void TQtNotificationArea::apply(QSystemTrayIcon& icon, const TNotifyIconData& da
         icon.setContextMenu(menu);
 }
 
-// A StatusNotifier item is a name on the session bus; an XEmbed icon is a
-// window of the program.
+// Qt serves a StatusNotifier item on a bus connection of its own, named
+// after the item; the process's first item is number 1. An XEmbed icon is a
+// window of the program instead.
 TQtNotificationArea::Protocol TQtNotificationArea::protocolOfFirstIcon() const
 {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        const QString prefix = QStringLiteral("org.kde.StatusNotifierItem-%1-").arg(QCoreApplication::applicationPid());
-        for (const QString& name : bus.interface()->registeredServiceNames().value())
-            if (name.startsWith(prefix))
-                return Protocol::StatusNotifier;
-    }
+    const QDBusConnection item(QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(QCoreApplication::applicationPid()));
+    if (item.isConnected() && item.objectRegisteredAt(QStringLiteral("/StatusNotifierItem")) != nullptr)
+        return Protocol::StatusNotifier;
     return Protocol::XEmbed;
 }
 
@@ -159,7 +156,7 @@ bool TQtNotificationArea::Shell_NotifyIcon(std::uint32_t request, const TNotifyI
         auto icon = std::make_unique<QSystemTrayIcon>();
         // Until Qt has picked its protocol, a host on the bus means Qt will
         // take that one: the menu goes along before the item is announced.
-        if (protocol_ == Protocol::Undecided && statusNotifierHostPresent())
+        if (!protocolDecided_ && statusNotifierHostPresent())
             protocol_ = Protocol::StatusNotifier;
         apply(*icon, data);
         TMessageWindow* window = data.hWnd;
@@ -171,7 +168,8 @@ bool TQtNotificationArea::Shell_NotifyIcon(std::uint32_t request, const TNotifyI
                                  window->Perform(callback, id, mouseMessage);
                          });
         icon->show();
-        if (icons_.empty()) {
+        if (!protocolDecided_) {
+            protocolDecided_ = true;
             protocol_ = protocolOfFirstIcon();
             apply(*icon, data);
         }
