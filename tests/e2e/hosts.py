@@ -45,6 +45,13 @@ def name_has_owner(name):
                     GLib.Variant("(s)", (name,)), "(b)")[0]
 
 
+def spawn_in(desktop, command, env):
+    """Starts a process of the desktop's with an environment of its own."""
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    desktop.processes.append(process)
+    return process
+
+
 def selection_owner(display, selection):
     """The window owning an X selection, as XGetSelectionOwner reports it (0: none)."""
     xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
@@ -102,6 +109,22 @@ class StatusNotifierItems:
             if properties.get("type") != "separator":
                 labels.append((properties.get("label", ""), len(properties.get("icon-data", b""))))
         return labels
+
+    @classmethod
+    def click_menu_item(cls, item, label):
+        """Sends the item's menu entry with that label a click, as a host
+        does when the user picks it."""
+        service, _ = cls.address(item)
+        menu = cls.property(item, "Menu")
+        _, layout = bus_call(service, menu, "com.canonical.dbusmenu", "GetLayout",
+                             GLib.Variant("(iias)", (0, -1, ["label"])), "(u(ia{sv}av))")
+        for child in layout[2]:
+            identifier, properties, _ = child
+            if properties.get("label") == label:
+                bus_call(service, menu, "com.canonical.dbusmenu", "Event",
+                         GLib.Variant("(isvu)", (identifier, "clicked", GLib.Variant("i", 0), 0)))
+                return
+        raise TestFailure("no menu entry " + label)
 
     @classmethod
     def icon_sizes(cls, item):
@@ -211,10 +234,10 @@ class Weston:
     def start(self):
         env = dict(self.desktop.env, **self.env)
         env.pop("DISPLAY", None)
-        process = subprocess.Popen(["weston", "--backend=headless-backend.so", "--socket=" + self.name,
-                                    "--width=1024", "--height=768", "--idle-time=0", "--no-config"],
-                                   env=env, stdout=subprocess.DEVNULL,
-                                   stderr=open(os.path.join(self.desktop.artifacts, "weston.log"), "w"))
+        with open(os.path.join(self.desktop.artifacts, "weston.log"), "w") as log:
+            process = subprocess.Popen(["weston", "--backend=headless-backend.so", "--socket=" + self.name,
+                                        "--width=1024", "--height=768", "--idle-time=0", "--no-config"],
+                                       env=env, stdout=subprocess.DEVNULL, stderr=log)
         self.desktop.processes.append(process)
         socket = os.path.join(self.runtime, self.name)
         wait_for(lambda: os.path.exists(socket), 15, "weston's socket")
