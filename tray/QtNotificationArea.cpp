@@ -15,6 +15,8 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -134,15 +136,20 @@ TQtNotificationArea::Protocol TQtNotificationArea::protocolOfFirstIcon() const
     return Protocol::XEmbed;
 }
 
-// Qt asks the tray for a 22 x 22 slot in device-independent pixels; scaled
-// up, that overflows a panel sized in device pixels and the icon is clipped.
-// Without the minimum the tray gives the window its own slot, and the icon
-// is painted to fill it.
+// Qt's XEmbed icon asks the tray for a 22 x 22 slot in device-independent
+// pixels; scaled up, that overflows a panel sized in device pixels and the
+// icon is clipped. Asked for 22 device pixels, it fits at every scale, and
+// Qt paints the icon to fill it.
 void TQtNotificationArea::fitXEmbedWindows() const
 {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == QLatin1String("QSystemTrayIconSys"))
-            window->setMinimumSize(1, 1);
+    constexpr qreal kSlot = 22;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() != QLatin1String("QSystemTrayIconSys"))
+            continue;
+        const int side = std::max(1, static_cast<int>(std::floor(kSlot / window->devicePixelRatioF())));
+        window->setMinimumSize(side, side);
+        window->resize(side, side);
+    }
 }
 
 bool TQtNotificationArea::Shell_NotifyIcon(std::uint32_t request, const TNotifyIconData& data)

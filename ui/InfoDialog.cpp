@@ -11,11 +11,16 @@
 
 namespace {
 
-QImage bannerPicture()
+// Where a pixel is two or more on the screen, the picture drawn at twice the
+// size, so that it is not an enlargement.
+QPixmap bannerPicture(qreal devicePixelRatio)
 {
-    QFile banner(QStringLiteral(":/banner.jpg"));
+    const bool large = devicePixelRatio > 1;
+    QFile banner(large ? QStringLiteral(":/banner@2x.jpg") : QStringLiteral(":/banner.jpg"));
     banner.open(QIODevice::ReadOnly);
-    return DecodeJpeg(banner.readAll());
+    QPixmap picture = QPixmap::fromImage(DecodeJpeg(banner.readAll()));
+    picture.setDevicePixelRatio(large ? 2 : 1);
+    return picture;
 }
 
 } // namespace
@@ -26,7 +31,7 @@ TInfoDialog::TInfoDialog(QWidget* parent) : QDialog(parent), common_(std::make_u
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(269, 223);
-    common_->Image1->setPixmap(QPixmap::fromImage(bannerPicture()));
+    common_->Image1->setPixmap(bannerPicture(devicePixelRatioF()));
     connect(common_->BitBtn1, &QPushButton::clicked, this, &TInfoDialog::BitBtn1Click);
 }
 

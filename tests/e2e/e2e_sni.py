@@ -25,6 +25,9 @@ class StatusNotifierHost(unittest.TestCase):
             self.assertEqual([label for label, _ in labels], ["关于(_A)", "退出(_X)"])
             self.assertTrue(all(icon_bytes > 0 for _, icon_bytes in labels), "each item carries its picture")
             self.assertEqual(StatusNotifierItems.property(item, "ToolTip")[2], TITLE)
+            sizes = StatusNotifierItems.icon_sizes(item)
+            self.assertIn((16, 16), sizes)
+            self.assertIn((32, 32), sizes, "a host drawing the icon larger gets the image drawn at that size")
 
             icon = wait_for(panel.icon_centre, 10, "the icon in the panel")
             desktop.screenshot("panel-with-item")
