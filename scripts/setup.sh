@@ -14,6 +14,8 @@ packages=(
   # end-to-end tests on a real X server
   xvfb xauth openbox trayer xdotool xclip x11-utils imagemagick
   at-spi2-core python3-pyatspi python3-gi dbus dbus-x11
+  # ... on other desktops: a StatusNotifier host, Wayland, no display
+  libxcb1-dev xfce4-panel xfconf weston qt6-wayland
   # side-by-side start-up benchmark
   galculator
   # packaging

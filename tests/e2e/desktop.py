@@ -33,15 +33,16 @@ def wait_for(predicate, timeout, what, interval=0.05):
 
 
 class Desktop:
-    def __init__(self, artifacts, tray=False):
+    def __init__(self, artifacts, tray=False, screen="1024x768x24"):
         self.artifacts = artifacts
         self.tray = tray
+        self.screen = screen
         self.processes = []
         os.makedirs(artifacts, exist_ok=True)
 
     def __enter__(self):
         read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp"],
                                 pass_fds=(write_end,), stderr=subprocess.DEVNULL)
         self.processes.append(xvfb)
         os.close(write_end)
