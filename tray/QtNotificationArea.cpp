@@ -41,11 +41,15 @@ bool statusNotifierHostPresent()
 }
 
 // Qt reports activations, not button steps: each becomes the mouse messages
-// that click sends. A quick second click comes as a double-click alone; the
-// release after it still counts, as the release after a double-click does.
-// On a StatusNotifier host only Trigger (Activate, a left click) and
-// MiddleClick (SecondaryActivate) arrive: the host opens the exported menu
-// itself on a right click and reports nothing.
+// that click sends. What each kind of host lets us see:
+// - XEmbed (the icon is our own window): every press, the left as Trigger,
+//   the right as Context, the middle as MiddleClick, and a left press within
+//   the double-click interval as DoubleClick alone. Its release still
+//   counts, as the release after a double-click does. No movement.
+// - StatusNotifier: Trigger when the host sends Activate (a left click),
+//   MiddleClick for SecondaryActivate, Context only from a host that calls
+//   ContextMenu instead of drawing the exported menu; a host that draws the
+//   menu reports nothing of a right click.
 std::vector<qintptr> mouseMessagesFor(QSystemTrayIcon::ActivationReason reason)
 {
     switch (reason) {
