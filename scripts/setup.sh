@@ -9,13 +9,13 @@ packages=(
   # calculation core: tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev locales
   # window, dialogs, tray icon, banner
-  qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev libxcb1-dev qt6-wayland
   fonts-wqy-microhei fonts-arphic-uming
   # end-to-end tests on a real X server
   xvfb xauth openbox trayer xdotool xclip x11-utils imagemagick
   at-spi2-core python3-pyatspi python3-gi dbus dbus-x11
   # ... on other desktops: a StatusNotifier host, Wayland, no display
-  libxcb1-dev xfce4-panel xfconf weston qt6-wayland
+  xfce4-panel xfconf weston
   # side-by-side start-up benchmark
   galculator
   # packaging
