@@ -9,11 +9,13 @@ packages=(
   # calculation core: tests and benchmarks
   libgtest-dev libbenchmark-dev locales
   # window, dialogs, tray icon, banner
-  qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev libxcb1-dev qt6-wayland
   xfonts-wqy fonts-urw-base35 fonts-dejavu-core
   # end-to-end tests on a real X server
   xvfb openbox trayer xdotool xclip x11-utils imagemagick
   at-spi2-core python3-pyatspi python3-gi dbus
+  # ... on other desktops: a StatusNotifier host, Wayland, no display
+  xfce4-panel xfconf weston
   # side-by-side start-up benchmark
   galculator python3-xlib valgrind
   # packaging

@@ -1,6 +1,7 @@
 #include "ImageList.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 TImageList::TImageList(TComponent* owner, const QString& listResource) : TComponent(owner)
 {
@@ -9,14 +10,27 @@ TImageList::TImageList(TComponent* owner, const QString& listResource) : TCompon
         return;
     for (const QByteArray& line : list.readAll().split('\n')) {
         const QString path = QString::fromUtf8(line).trimmed();
-        if (!path.isEmpty())
-            images_.append(QPixmap(QStringLiteral(":/") + path));
+        if (path.isEmpty())
+            continue;
+        const QString resource = QStringLiteral(":/") + path;
+        images_.append(QPixmap(resource));
+        QIcon icon(images_.back());
+        const QString large = QFileInfo(resource).path() + QLatin1Char('/') + QFileInfo(resource).completeBaseName()
+                              + QStringLiteral("@2x.") + QFileInfo(resource).suffix();
+        // Qt reads an @2x file as two device pixels to a pixel; the icon
+        // wants its pixel size, to pick it where 32 device pixels are asked.
+        if (QFile::exists(large)) {
+            QPixmap pixmap(large);
+            pixmap.setDevicePixelRatio(1);
+            icon.addPixmap(pixmap);
+        }
+        icons_.append(icon);
     }
 }
 
 QIcon TImageList::GetIcon(int index) const
 {
-    return index >= 0 && index < Count() ? QIcon(images_[index]) : QIcon();
+    return index >= 0 && index < Count() ? icons_[index] : QIcon();
 }
 
 QPixmap TImageList::GetPixmap(int index) const

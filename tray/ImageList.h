@@ -1,6 +1,7 @@
 #pragma once
 // A component holding a list of 16 x 16 images, read from a resource that
-// names one image a line.
+// names one image a line. An image with a twice as large version beside it
+// (name@2x.png) draws that one where a pixel is two or more on the screen.
 #include "Component.h"
 
 #include <QIcon>
@@ -19,4 +20,5 @@ public:
 
 private:
     QVector<QPixmap> images_;
+    QVector<QIcon> icons_;
 };

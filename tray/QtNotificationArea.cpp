@@ -15,6 +15,8 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -39,11 +41,15 @@ bool statusNotifierHostPresent()
 }
 
 // Qt reports activations, not button steps: each becomes the mouse messages
-// that click sends. A quick second click comes as a double-click alone; the
-// release after it still counts, as the release after a double-click does.
-// On a StatusNotifier host only Trigger (Activate, a left click) and
-// MiddleClick (SecondaryActivate) arrive: the host opens the exported menu
-// itself on a right click and reports nothing.
+// that click sends. What each kind of host lets us see:
+// - XEmbed (the icon is our own window): every press, the left as Trigger,
+//   the right as Context, the middle as MiddleClick, and a left press within
+//   the double-click interval as DoubleClick alone. Its release still
+//   counts, as the release after a double-click does. No movement.
+// - StatusNotifier: Trigger when the host sends Activate (a left click),
+//   MiddleClick for SecondaryActivate, Context only from a host that calls
+//   ContextMenu instead of drawing the exported menu; a host that draws the
+//   menu reports nothing of a right click.
 std::vector<qintptr> mouseMessagesFor(QSystemTrayIcon::ActivationReason reason)
 {
     switch (reason) {
@@ -123,29 +129,31 @@ void TQtNotificationArea::apply(QSystemTrayIcon& icon, const TNotifyIconData& da
         icon.setContextMenu(menu);
 }
 
-// A StatusNotifier item is a name on the session bus; an XEmbed icon is a
-// window of the program.
+// Qt serves a StatusNotifier item on a bus connection of its own, named
+// after the item; the process's first item is number 1. An XEmbed icon is a
+// window of the program instead.
 TQtNotificationArea::Protocol TQtNotificationArea::protocolOfFirstIcon() const
 {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        const QString prefix = QStringLiteral("org.kde.StatusNotifierItem-%1-").arg(QCoreApplication::applicationPid());
-        for (const QString& name : bus.interface()->registeredServiceNames().value())
-            if (name.startsWith(prefix))
-                return Protocol::StatusNotifier;
-    }
+    const QDBusConnection item(QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(QCoreApplication::applicationPid()));
+    if (item.isConnected() && item.objectRegisteredAt(QStringLiteral("/StatusNotifierItem")) != nullptr)
+        return Protocol::StatusNotifier;
     return Protocol::XEmbed;
 }
 
-// Qt asks the tray for a 22 x 22 slot in device-independent pixels; scaled
-// up, that overflows a panel sized in device pixels and the icon is clipped.
-// Without the minimum the tray gives the window its own slot, and the icon
-// is painted to fill it.
+// Qt's XEmbed icon asks the tray for a 22 x 22 slot in device-independent
+// pixels; scaled up, that overflows a panel sized in device pixels and the
+// icon is clipped. Asked for 22 device pixels, it fits at every scale, and
+// Qt paints the icon to fill it.
 void TQtNotificationArea::fitXEmbedWindows() const
 {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == QLatin1String("QSystemTrayIconSys"))
-            window->setMinimumSize(1, 1);
+    constexpr qreal kSlot = 22;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() != QLatin1String("QSystemTrayIconSys"))
+            continue;
+        const int side = std::max(1, static_cast<int>(std::floor(kSlot / window->devicePixelRatioF())));
+        window->setMinimumSize(side, side);
+        window->resize(side, side);
+    }
 }
 
 bool TQtNotificationArea::Shell_NotifyIcon(std::uint32_t request, const TNotifyIconData& data)
@@ -159,7 +167,7 @@ bool TQtNotificationArea::Shell_NotifyIcon(std::uint32_t request, const TNotifyI
         auto icon = std::make_unique<QSystemTrayIcon>();
         // Until Qt has picked its protocol, a host on the bus means Qt will
         // take that one: the menu goes along before the item is announced.
-        if (protocol_ == Protocol::Undecided && statusNotifierHostPresent())
+        if (!protocolDecided_ && statusNotifierHostPresent())
             protocol_ = Protocol::StatusNotifier;
         apply(*icon, data);
         TMessageWindow* window = data.hWnd;
@@ -171,7 +179,8 @@ bool TQtNotificationArea::Shell_NotifyIcon(std::uint32_t request, const TNotifyI
                                  window->Perform(callback, id, mouseMessage);
                          });
         icon->show();
-        if (icons_.empty()) {
+        if (!protocolDecided_) {
+            protocolDecided_ = true;
             protocol_ = protocolOfFirstIcon();
             apply(*icon, data);
         }

@@ -43,6 +43,7 @@ private:
     std::map<Identity, std::unique_ptr<QSystemTrayIcon>> icons_;
     TXEmbedTrayWatcher* xembedWatcher_ = nullptr;
     Protocol protocol_ = Protocol::Undecided;
+    bool protocolDecided_ = false;
     bool available_ = false;
 };
 

@@ -23,7 +23,7 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const std::string& name)
                               xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
                               nullptr),
         &std::free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 // Adds to what this client already selects on a window, which Qt shares.
@@ -66,7 +66,7 @@ void TXEmbedTrayWatcher::lookUpOwner()
     const ReplyPointer<xcb_get_selection_owner_reply_t> reply(
         xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection_), nullptr),
         &std::free);
-    owner_ = reply ? reply->owner : XCB_WINDOW_NONE;
+    owner_ = reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
     // Its destruction is how a dying tray manager shows.
     if (owner_ != XCB_WINDOW_NONE)
         addEventMask(connection_, owner_, XCB_EVENT_MASK_STRUCTURE_NOTIFY);

@@ -21,14 +21,18 @@ constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | 
                                          | Qt::MSWindowsFixedSizeDialogHint;
 
 // Both dialogs show the same banner: it is decoded for the first and shared.
-QPixmap bannerPicture()
+// Where a pixel is two or more on the screen, the picture drawn at twice the
+// size, so that it is not an enlargement.
+QPixmap bannerPicture(qreal devicePixelRatio)
 {
-    const QString key = QStringLiteral(":/banner.jpg");
+    const bool large = devicePixelRatio > 1;
+    const QString key = large ? QStringLiteral(":/banner@2x.jpg") : QStringLiteral(":/banner.jpg");
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
         QFile banner(key);
         banner.open(QIODevice::ReadOnly);
         picture = QPixmap::fromImage(DecodeJpeg(banner.readAll()));
+        picture.setDevicePixelRatio(large ? 2 : 1);
         QPixmapCache::insert(key, picture);
     }
     return picture;
@@ -42,7 +46,7 @@ TInfoDialog::TInfoDialog(QWidget* parent)
     sharedUi->setupUi(this);
     ApplyLayoutFonts(this);
     setFixedSize(269, 223);
-    sharedUi->Image1->setPixmap(bannerPicture());
+    sharedUi->Image1->setPixmap(bannerPicture(devicePixelRatioF()));
     connect(sharedUi->BitBtn1, &QPushButton::clicked, this, &TInfoDialog::BitBtn1Click);
 }
 

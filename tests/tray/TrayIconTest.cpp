@@ -514,6 +514,21 @@ private slots:
         QVERIFY(!calls.contains("second"));
     }
 
+    // Each tray image has a version drawn at twice the size, which a screen
+    // with two device pixels to a pixel gets instead of an enlargement.
+    void imagesCarryTheirDoubleSizeVersions()
+    {
+        for (int index = 0; index < twoImages->Count(); ++index) {
+            const QIcon icon = twoImages->GetIcon(index);
+            QCOMPARE(icon.availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+            QCOMPARE(icon.pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+                     twoImages->GetPixmap(index).toImage().convertToFormat(QImage::Format_ARGB32));
+            const QImage large = icon.pixmap(QSize(16, 16), 2.0).toImage();
+            QCOMPARE(large.size(), QSize(32, 32));
+            QVERIFY(large != twoImages->GetPixmap(index).toImage().scaled(32, 32));
+        }
+    }
+
     void timerAnimatesOnItsInterval()
     {
         tray->SetIcons(twoImages);
