@@ -301,7 +301,8 @@ def build(args):
     frame, _, _ = load_form(resources / "InfoDialog.ui")
     formula, _, _ = load_form(resources / "Formula.ui")
     about, _, _ = load_form(resources / "about.ui")
-    contact = {"Label5": args.email, "Label1": args.website}
+    # The version and the contact values the desktop's About dialog appends too.
+    contact = {"Label2": args.version, "Label5": args.email, "Label1": args.website}
     dialogs = page.dialog_html(frame, formula, {}) + page.dialog_html(frame, about, contact)
     body = (page.menu_html(menubar, actions, images)
             + page.widget_html(central, tab_index))
@@ -344,6 +345,7 @@ def main():
     parser.add_argument("--bridge", required=True)
     parser.add_argument("--core-js", required=True)
     parser.add_argument("--core-wasm", required=True)
+    parser.add_argument("--version", required=True)
     parser.add_argument("--email", required=True)
     parser.add_argument("--website", required=True)
     parser.add_argument("--out", required=True)

@@ -30,7 +30,7 @@ class GeneratePage(unittest.TestCase):
              "--template", str(page / "pricecalc.html.in"), "--style", str(page / "pricecalc.css"),
              "--script", str(page / "pricecalc.js"), "--bridge", str(page / "core-bridge.js"),
              "--core-js", str(self.work / "core.js"), "--core-wasm", str(self.work / "core.wasm"),
-             "--email", "info@example.com", "--website", "www.example.com", "--out", str(self.work / "page.html")],
+             "--version", "1.0", "--email", "info@example.com", "--website", "www.example.com", "--out", str(self.work / "page.html")],
             capture_output=True, text=True)
 
     def edit_layout(self, name, old, new):
