@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libbenchmark-dev locales
   # window, dialogs, tray icon, banner
   qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev libxcb1-dev qt6-wayland
-  xfonts-wqy fonts-urw-base35 fonts-dejavu-core
+  xfonts-wqy fonts-urw-base35 fonts-dejavu-core fonts-arphic-uming
   # end-to-end tests on a real X server
   xvfb openbox trayer xdotool xclip x11-utils imagemagick
   at-spi2-core python3-pyatspi python3-gi dbus

@@ -55,10 +55,15 @@ constexpr std::array<LayoutFontRow, 4> kLayoutFonts = {{
     {"宋体 10px", "DejaVu Sans Mono", 8, QFont::Normal, 0},
 }};
 
+QString songFace()
+{
+    return QString::fromUtf8(qApp->devicePixelRatio() > 1 ? kScaledSongFace : kSongFace);
+}
+
 QFont fontOf(const LayoutFontRow& row)
 {
     QFont font;
-    font.setFamilies({QString::fromUtf8(row.face), QString::fromUtf8(kSongFace)});
+    font.setFamilies({QString::fromUtf8(row.face), songFace()});
     font.setPixelSize(row.pixelSize);
     font.setWeight(row.weight);
     return font;

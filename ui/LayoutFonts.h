@@ -9,6 +9,10 @@ class QWidget;
 
 // The one face all Chinese text is drawn in, whatever font a control has.
 inline constexpr const char* kSongFace = "WenQuanYi Bitmap Song";
+// The same where a pixel of the layout is several on the screen: the bitmap
+// face has no strikes larger than 12 px, and its glyphs would stay small
+// while the layout around them doubles.
+inline constexpr const char* kScaledSongFace = "AR PL UMing CN";
 
 // The font a layout names, e.g. "宋体 12px" or "MS Sans Serif 19px bold";
 // an unknown name is a fault in our own layouts and throws.
