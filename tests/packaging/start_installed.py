@@ -11,7 +11,8 @@ def main():
     with Desktop(artifacts) as desktop:
         process = desktop.spawn([program])
         window = desktop.find_window("产品价格计算器")
-        check(window is not None, "the installed program shows the calculator window")
+        owner = desktop.run(["xdotool", "getwindowpid", str(window)]).strip()
+        check(owner == str(process.pid), "the calculator window is the installed program's own")
         desktop.screenshot("installed")
         desktop.xdotool("windowactivate", "--sync", window)
         desktop.key("alt+F4")
