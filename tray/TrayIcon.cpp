@@ -262,7 +262,10 @@ void TTrayIcon::TrayWindowProc(TMessage& message)
 }
 
 // An area that starts late or comes back gets the icon as it is now, tip
-// and animation frame included; from then on minimising goes to the tray.
+// and animation frame included; from then on minimising goes to the tray. A
+// window already minimised goes there too: the host may show the icon (Qt
+// registers its item with a returning host by itself) before this message
+// arrives, and a minimise in between must not leave the window behind.
 void TTrayIcon::notificationAreaCreated()
 {
     if (!visible_ || !area_.Shell_NotifyIcon(NIM_ADD, iconData_))
@@ -270,6 +273,8 @@ void TTrayIcon::notificationAreaCreated()
     inArea_ = true;
     if (hookRegistrations_ == 0)
         registerHook();
+    if (hide_ && host_.IsIconic())
+        host_.ShowWindow(SW_HIDE);
 }
 
 // The icon went with its area: a window hidden from the task bar goes back

@@ -459,6 +459,24 @@ private slots:
         QCOMPARE(host.log, (QStringList{"Minimize", "SW_HIDE"}));
     }
 
+    // Minimised while the area was gone, then the area comes back: the window
+    // goes to the tray then, not only at the next minimise.
+    void areaComingBackTakesAMinimisedWindowToTheTray()
+    {
+        tray->SetVisible(true);
+        tray->Handle()->Perform(WM_TASKBARLOST, 0, 0);
+        host.minimized = true;
+        host.log.clear();
+        tray->Handle()->Perform(WM_TASKBARCREATED, 0, 0);
+        QCOMPARE(host.log, QStringList{"SW_HIDE"});
+        // A window that is shown stays shown.
+        tray->Handle()->Perform(WM_TASKBARLOST, 0, 0);
+        host.minimized = false;
+        host.log.clear();
+        tray->Handle()->Perform(WM_TASKBARCREATED, 0, 0);
+        QVERIFY(!host.log.contains("SW_HIDE"));
+    }
+
     void areaAppearingLeavesAHiddenOrRemovedIconAlone()
     {
         tray->Handle()->Perform(WM_TASKBARCREATED, 0, 0);
