@@ -1,5 +1,7 @@
 #include "ImageList.h"
 
+#include "PngPicture.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,14 +15,14 @@ TImageList::TImageList(TComponent* owner, const QString& listResource) : TCompon
         if (path.isEmpty())
             continue;
         const QString resource = QStringLiteral(":/") + path;
-        images_.append(QPixmap(resource));
+        images_.append(LoadPngPicture(resource));
         QIcon icon(images_.back());
         const QString large = QFileInfo(resource).path() + QLatin1Char('/') + QFileInfo(resource).completeBaseName()
                               + QStringLiteral("@2x.") + QFileInfo(resource).suffix();
         // Qt reads an @2x file as two device pixels to a pixel; the icon
         // wants its pixel size, to pick it where 32 device pixels are asked.
         if (QFile::exists(large)) {
-            QPixmap pixmap(large);
+            QPixmap pixmap = LoadPngPicture(large);
             pixmap.setDevicePixelRatio(1);
             icon.addPixmap(pixmap);
         }

@@ -82,6 +82,7 @@ TQtNotificationArea::TQtNotificationArea()
             bus.connect(kWatcherService, kWatcherPath, kWatcherService, QLatin1String(signal), this,
                         SLOT(hostsChanged()));
     }
+    statusNotifierHost_ = statusNotifierHostPresent();
     available_ = available();
 }
 
@@ -92,16 +93,17 @@ bool TQtNotificationArea::xembedTrayPresent() const { return xembedWatcher_->Tra
 bool TQtNotificationArea::available() const
 {
     switch (protocol_) {
-    case Protocol::StatusNotifier: return statusNotifierHostPresent();
+    case Protocol::StatusNotifier: return statusNotifierHost_;
     case Protocol::XEmbed: return xembedTrayPresent();
     case Protocol::Undecided: break;
     }
-    return statusNotifierHostPresent() || xembedTrayPresent();
+    return statusNotifierHost_ || xembedTrayPresent();
 }
 
 // An area that went away took its icons with it; one that appears has none.
 void TQtNotificationArea::hostsChanged()
 {
+    statusNotifierHost_ = statusNotifierHostPresent();
     const bool now = available();
     if (now == available_)
         return;
@@ -167,7 +169,7 @@ bool TQtNotificationArea::Shell_NotifyIcon(std::uint32_t request, const TNotifyI
         auto icon = std::make_unique<QSystemTrayIcon>();
         // Until Qt has picked its protocol, a host on the bus means Qt will
         // take that one: the menu goes along before the item is announced.
-        if (!protocolDecided_ && statusNotifierHostPresent())
+        if (!protocolDecided_ && statusNotifierHost_)
             protocol_ = Protocol::StatusNotifier;
         apply(*icon, data);
         TMessageWindow* window = data.hWnd;

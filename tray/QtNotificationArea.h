@@ -45,6 +45,9 @@ private:
     Protocol protocol_ = Protocol::Undecided;
     bool protocolDecided_ = false;
     bool available_ = false;
+    // The bus's last answer on a StatusNotifier host; asked again only when
+    // the watch reports a change, not on every look.
+    bool statusNotifierHost_ = false;
 };
 
 // The notification area the program uses; tests put a fake in its place.

@@ -4,6 +4,7 @@
 #include "LayoutFonts.h"
 #include "MessageDialogs.h"
 #include "NumberFormatSettings.h"
+#include "PngPicture.h"
 #include "TerminationSignals.h"
 
 #include <QDialog>
@@ -88,9 +89,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     initialiseResources();
     InstallLayoutFonts();
     title_ = ApplicationTitleFromPath(argc > 0 ? QString::fromLocal8Bit(argv[0]) : applicationFilePath());
-    // The resource name carries no suffix: naming the format spares QIcon a
-    // look-up in the system's MIME database.
-    icon_ = QIcon(QPixmap(QStringLiteral(":/MAINICON"), "PNG"));
+    icon_ = QIcon(LoadPngPicture(QStringLiteral(":/MAINICON")));
     setWindowIcon(icon_);
     setApplicationName(title_);
     // Docks and task bars find the program's name and icon by this.

@@ -92,7 +92,9 @@ const QFont& LayoutFont(const QString& name)
 
 void InstallLayoutFonts()
 {
-    if (!QFontDatabase::hasFamily(QString::fromUtf8(kSongFace)))
+    // Asked by its own name: hasFamily() would first run the name through
+    // fontconfig's substitution rules, a pass over its whole configuration.
+    if (!QFontDatabase::families().contains(QString::fromUtf8(kSongFace), Qt::CaseInsensitive))
         QFontDatabase::addApplicationFont(QString::fromUtf8(kSongBitmapFile));
     QApplication::setFont(LayoutFont(QStringLiteral("MS Sans Serif 13px")));
 }
