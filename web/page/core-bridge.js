@@ -56,9 +56,25 @@
   }
 
   // The factory is emscripten's module function; the binary is handed over
-  // here, so the module never fetches anything.
+  // here, so the module never fetches anything. It is compiled and
+  // instantiated at once: the module is small, and the asynchronous way would
+  // resume only after the page's first layout and frame.
   PricecalcCore.create = function (factory, wasmBinary) {
-    return factory({ wasmBinary: wasmBinary }).then(function (module) { return new PricecalcCore(module); });
+    let failure = null;
+    const loaded = factory({
+      instantiateWasm: function (imports, receiveInstance) {
+        try {
+          const instance = new WebAssembly.Instance(new WebAssembly.Module(wasmBinary), imports);
+          receiveInstance(instance);
+          return instance.exports;
+        } catch (error) {
+          failure = error;
+          throw error;
+        }
+      },
+    });
+    if (failure) return Promise.reject(failure);
+    return loaded.then(function (module) { return new PricecalcCore(module); });
   };
 
   PricecalcCore.prototype.withCString = function (text, use) {
