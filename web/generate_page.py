@@ -205,7 +205,7 @@ class Page:
             text = html.escape(widget.props.get("text", ""))
             icon = ""
             if "icon" in widget.props:
-                icon = f'<img src="{self.resource_uri(widget.props["icon"])}" alt="">'
+                icon = lazy_image(self.resource_uri(widget.props["icon"]))
             default = " data-default" if widget.props.get("default") else ""
             return (f'<button id="{name}" class="button{shared}" type="button"{default}{tab}>'
                     f'{icon}<span>{text}</span></button>')
@@ -242,7 +242,7 @@ class Page:
                 text, action_key = caption_html(action.props["text"])
                 picture = ""
                 if "imageIndex" in action.props:
-                    picture = f'<img src="{images[action.props["imageIndex"]]}" alt="">'
+                    picture = lazy_image(images[action.props["imageIndex"]])
                 entries.append(f'<button id="{action_name}" class="menuitem" type="button" role="menuitem" '
                                f'tabindex="-1" data-access-key="{action_key}">{picture}<span>{text}</span></button>')
             # The menu bar's own item stays a caption, as on the desktop.
@@ -269,6 +269,12 @@ class Page:
                 f'<div class="caption"><span id="{instance}-caption">{caption}</span>'
                 f'<button class="close" type="button" aria-label="关闭" tabindex="-1">×</button></div>'
                 f'<div class="client info-client">{"".join(labels)}{common}</div></dialog>')
+
+
+def lazy_image(uri):
+    """Pictures show only in the menu and the dialogs, hidden at load: the
+    browser decodes them when they first show, not while the window loads."""
+    return f'<img src="{uri}" alt="" loading="lazy">'
 
 
 def csp_hash(text):

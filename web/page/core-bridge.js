@@ -10,7 +10,22 @@
   function PricecalcCore(module) {
     this.module = module;
     this.decoder = new TextDecoder();
+    // The entry texts and their lengths go through buffers kept from call
+    // to call; the texts' buffer grows when a longer set comes.
+    this.lengthsPointer = module._malloc(4 * kLetters);
+    this.textsPointer = 0;
+    this.textsCapacity = 0;
   }
+
+  PricecalcCore.prototype.textsBuffer = function (size) {
+    if (size > this.textsCapacity) {
+      const m = this.module;
+      m._free(this.textsPointer);
+      this.textsPointer = m._malloc(size);
+      this.textsCapacity = size;
+    }
+    return this.textsPointer;
+  };
 
   // UTF-8 by hand: TextEncoder costs more than the whole calculation for
   // texts this short. A lone surrogate becomes U+FFFD, as with TextEncoder.
@@ -56,9 +71,25 @@
   }
 
   // The factory is emscripten's module function; the binary is handed over
-  // here, so the module never fetches anything.
+  // here, so the module never fetches anything. It is compiled and
+  // instantiated at once: the module is small, and the asynchronous way would
+  // resume only after the page's first layout and frame.
   PricecalcCore.create = function (factory, wasmBinary) {
-    return factory({ wasmBinary: wasmBinary }).then(function (module) { return new PricecalcCore(module); });
+    let failure = null;
+    const loaded = factory({
+      instantiateWasm: function (imports, receiveInstance) {
+        try {
+          const instance = new WebAssembly.Instance(new WebAssembly.Module(wasmBinary), imports);
+          receiveInstance(instance);
+          return instance.exports;
+        } catch (error) {
+          failure = error;
+          throw error;
+        }
+      },
+    });
+    if (failure) return Promise.reject(failure);
+    return loaded.then(function (module) { return new PricecalcCore(module); });
   };
 
   PricecalcCore.prototype.withCString = function (text, use) {
@@ -106,28 +137,23 @@
     const m = this.module;
     let total = 0;
     for (const text of texts) total += utf8Length(text);
-    const textsPointer = m._malloc(total + 1);
-    const lengthsPointer = m._malloc(4 * kLetters);
-    try {
-      const heap = m.HEAPU8, lengths = m.HEAPU32;
-      let offset = textsPointer;
-      texts.forEach((text, letter) => {
-        const end = writeUtf8(text, heap, offset);
-        lengths[(lengthsPointer >> 2) + letter] = end - offset;
-        offset = end;
-      });
-      const kind = kKinds[m._pricecalc_calculate(textsPointer, lengthsPointer)];
-      return {
-        kind: kind,
-        fob: this.outcomeText(kFob),
-        cfr: this.outcomeText(kCfr),
-        cfi: this.outcomeText(kCfi),
-        message: this.outcomeText(kMessage),
-      };
-    } finally {
-      m._free(lengthsPointer);
-      m._free(textsPointer);
+    const textsPointer = this.textsBuffer(total + 1);
+    const lengthsPointer = this.lengthsPointer;
+    const heap = m.HEAPU8, lengths = m.HEAPU32;
+    let offset = textsPointer;
+    for (let letter = 0; letter < kLetters; ++letter) {
+      const end = writeUtf8(texts[letter], heap, offset);
+      lengths[(lengthsPointer >> 2) + letter] = end - offset;
+      offset = end;
     }
+    const kind = kKinds[m._pricecalc_calculate(textsPointer, lengthsPointer)];
+    return {
+      kind: kind,
+      fob: this.outcomeText(kFob),
+      cfr: this.outcomeText(kCfr),
+      cfi: this.outcomeText(kCfi),
+      message: this.outcomeText(kMessage),
+    };
   };
 
   if (typeof module === 'object' && module.exports) module.exports = PricecalcCore;

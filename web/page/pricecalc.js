@@ -26,6 +26,7 @@
   }
 
   function decodeBase64(text) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text.trim());
     const binary = atob(text.trim());
     const bytes = new Uint8Array(binary.length);
     for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
@@ -35,7 +36,8 @@
   let core = null;
   let decimalSeparator = '.'; // until the core has taken the locale's
   let separatorsRead = false;
-  // The core compiles in the background while the window is shown.
+  // The core is compiled and instantiated here, at once; `core` is set as
+  // soon as this script has run.
   const coreReady = PricecalcCore.create(createPricecalcCore,
     decodeBase64(byId('pricecalc-core-wasm').textContent)).then((loaded) => {
     core = loaded;
