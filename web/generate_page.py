@@ -245,10 +245,14 @@ class Page:
                     picture = lazy_image(images[action.props["imageIndex"]])
                 entries.append(f'<button id="{action_name}" class="menuitem" type="button" role="menuitem" '
                                f'tabindex="-1" data-access-key="{action_key}">{picture}<span>{text}</span></button>')
-            # The menu bar's own item stays a caption, as on the desktop.
+            # The menu bar's item shows its picture beside its caption, as on the desktop.
+            title_picture = ""
+            if "imageIndex" in menu.props:
+                title_picture = f'<img src="{images[menu.props["imageIndex"]]}" alt="">'
             items.append(f'<div class="menubar-item"><button id="{menu.name}" class="menutitle" type="button" '
                          f'role="menuitem" aria-haspopup="menu" aria-expanded="false" '
-                         f'aria-controls="{menu.name}-items" tabindex="-1" data-access-key="{key}">{caption}</button>'
+                         f'aria-controls="{menu.name}-items" tabindex="-1" data-access-key="{key}">'
+                         f'{title_picture}<span>{caption}</span></button>'
                          f'<div id="{menu.name}-items" class="menu" role="menu" hidden>{"".join(entries)}</div></div>')
         return f'<nav id="{menubar.name}" class="menubar" role="menubar">{"".join(items)}</nav>'
 

@@ -261,7 +261,10 @@ describe('the page', { concurrency: false }, () => {
       it('opens the Formula dialog from the menu; Esc leaves it open, Enter closes it', async () => {
         await typeInto(page, 'B', '');
         const before = await fieldValues(page, ['A', 'B', 'C', 'H']);
-        await (await page.waitForSelector('aria/菜单(M)[role="menuitem"]')).click();
+        const menuTitle = await page.waitForSelector('aria/菜单(M)[role="menuitem"]');
+        // The menu bar's item shows its picture, decoded, beside the caption.
+        assert.equal(await menuTitle.evaluate((title) => title.querySelector('img')?.naturalWidth), 16);
+        await menuTitle.click();
         await (await page.waitForSelector('aria/公式(F)[role="menuitem"]')).click();
         const dialog = await waitForDialog(page, '公式');
         assert.deepEqual(dialog.texts, ['公式', '关闭', '1、FOB价格公式：', '(A*(1-(B/(1+C)))*E*D*(F+1)+G)/(H*D*E)',
