@@ -214,16 +214,16 @@ void TApplication::Minimize()
 // brings it back for sure.
 bool TApplication::mayBeMinimizedUnseen() const
 {
-    return platformName().startsWith(QLatin1String("wayland")) && mainForm_->isVisible()
-           && !mainForm_->isActiveWindow();
+    return platformName().startsWith(QLatin1String("wayland")) && !mainForm_->isActiveWindow();
 }
 
 void TApplication::Restore()
 {
     if (!mainForm_)
         return;
-    const bool unseen = !IsMinimized() && mainForm_->isVisible() && mayBeMinimizedUnseen();
-    if (!IsMinimized() && mainForm_->isVisible() && !unseen)
+    const bool shown = !IsMinimized() && mainForm_->isVisible();
+    const bool unseen = shown && mayBeMinimizedUnseen();
+    if (shown && !unseen)
         return;
     hiddenFromTaskBar_ = false;
     changingWindowState_ = true;

@@ -61,6 +61,9 @@ TForm1::TForm1(QWidget* parent)
     popupMenu1_->menu()->addAction(ui->N3);
     popupMenu1_->menu()->addAction(ui->N4);
     resolveMenuImages();
+    auto* menuBarStyle = new MenuBarPictureStyle;
+    menuBarStyle->setParent(ui->MainMenu1);
+    ui->MainMenu1->setStyle(menuBarStyle);
     // The layout's client area is 275 x 346 below the menu bar, which the
     // picture of its item may make taller.
     setFixedSize(275, ui->MainMenu1->sizeHint().height() + 346);
@@ -81,8 +84,8 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-// Menu items name their picture in ImageList1 by index; the menu bar draws
-// its item's picture beside the caption.
+// Menu items and the menu bar's item name their picture in ImageList1 by
+// index; the menu bar's style draws its item's picture beside the caption.
 void TForm1::resolveMenuImages()
 {
     for (QAction* action : findChildren<QAction*>()) {
@@ -95,9 +98,6 @@ void TForm1::resolveMenuImages()
         if (index.isValid())
             menu->setIcon(imageList1_->GetIcon(index.toInt()));
     }
-    auto* style = new MenuBarPictureStyle;
-    style->setParent(ui->MainMenu1);
-    ui->MainMenu1->setStyle(style);
 }
 
 // TrayIcon1 is configured by its layout data alone.
