@@ -69,6 +69,45 @@
     return message.length > 0 && message[message.length - 1] > '.' ? message + '.' : message;
   }
 
+  // --- The window on the screen -------------------------------------------
+
+  // One scale for the whole window and its dialogs, as a desktop at a larger
+  // scale draws them. On a touch screen the window fills the screen, up to
+  // twice its size. Elsewhere it keeps its size, and its place where the
+  // viewport has room for it there, as the desktop opens it; it is centred
+  // otherwise, and made smaller only where the viewport cannot hold it.
+  const kMargin = 4;
+  const kLargestTouchScale = 2;
+  let windowScale = 1;
+
+  function room() {
+    return { width: document.documentElement.clientWidth, height: document.documentElement.clientHeight };
+  }
+
+  function fitScale(element, largest) {
+    const { width, height } = room();
+    const fit = Math.min((width - 2 * kMargin) / element.offsetWidth, (height - 2 * kMargin) / element.offsetHeight);
+    return Math.max(0.1, Math.min(largest, Math.floor(fit * 100) / 100));
+  }
+
+  function fitWindow() {
+    const form = byId('TForm1');
+    const touch = matchMedia('(pointer: coarse)').matches;
+    windowScale = fitScale(form, touch ? kLargestTouchScale : 1);
+    const { width, height } = room();
+    const left = Number(form.dataset.left);
+    const top = Number(form.dataset.top);
+    const designed = windowScale === 1 && left + form.offsetWidth <= width && top + form.offsetHeight <= height;
+    form.style.left = `${designed ? left : Math.round((width - form.offsetWidth * windowScale) / 2)}px`;
+    form.style.top = `${designed ? top : Math.round((height - form.offsetHeight * windowScale) / 2)}px`;
+    form.style.transform = windowScale === 1 ? '' : `scale(${windowScale})`;
+    for (const dialog of document.querySelectorAll('dialog[open]')) fitDialog(dialog);
+  }
+
+  function fitDialog(dialog) {
+    dialog.style.setProperty('--dialog-scale', String(fitScale(dialog, windowScale)));
+  }
+
   // --- Modal dialogs -----------------------------------------------------
 
   function showModal(dialog) {
@@ -80,6 +119,7 @@
         resolve();
       });
       dialog.showModal();
+      fitDialog(dialog);
       const button = dialog.querySelector('[data-default]');
       if (button) button.focus();
     });
@@ -105,12 +145,16 @@
 
   // The platform's message dialog and error box: an icon, a caption, the
   // text and one button.
-  function showMessage(kind, caption, text, buttonText) {
+  // language: that of the text and the button, where it is not the page's.
+  function showMessage(kind, caption, text, buttonText, language) {
     const box = byId('MessageBox');
     box.dataset.kind = kind;
     byId('MessageBox-caption').textContent = caption;
-    byId('MessageBox-text').textContent = text;
-    byId('MessageBox-button').textContent = buttonText;
+    for (const [id, content] of [['MessageBox-text', text], ['MessageBox-button', buttonText]]) {
+      byId(id).textContent = content;
+      if (language) byId(id).lang = language;
+      else byId(id).removeAttribute('lang');
+    }
     return showModal(box);
   }
 
@@ -119,7 +163,18 @@
   }
 
   function showErrorBox(message) {
-    return showMessage('error', applicationTitle(), errorBoxText(message), 'OK');
+    return showMessage('error', applicationTitle(), errorBoxText(message), 'OK', 'en');
+  }
+
+  // Said once by a screen reader, politely, after what it is reading now. A
+  // new text node each time, so that the same results are said again.
+  function announce(text) {
+    byId('Announcement').replaceChildren(document.createTextNode(text));
+  }
+
+  function resultsText() {
+    return kResultFields.map((field) => document.querySelector(`label[for="${field}"]`).textContent
+      + byId(field).value).join('，');
   }
 
   // --- The window's handlers ---------------------------------------------
@@ -186,6 +241,7 @@
     [outcome.fob, outcome.cfr, outcome.cfi].forEach((text, index) => {
       if (text !== null) byId(kResultFields[index]).value = text;
     });
+    if (outcome.kind === 'Computed') announce(resultsText());
     if (outcome.kind === 'MissingValue') await showInformation(kMissingValueMessage);
     else if (outcome.kind === 'Failed') await showErrorBox(outcome.message);
   }
@@ -202,7 +258,7 @@
   const menuTitle = byId('N2');
   const menu = byId('N2-items');
   const menuItems = Array.from(menu.querySelectorAll('[role="menuitem"]'));
-  const kMenuCommands = { N1: N1Click, H1: H1Click };
+  const kMenuCommands = { ShowFormula: N1Click, ShowAbout: H1Click };
   let focusBeforeMenu = null;
 
   function openMenu(focusFirst) {
@@ -221,8 +277,8 @@
   }
 
   function runMenuCommand(item) {
-    const command = kMenuCommands[item.id];
-    if (!command) throw new Error('no command for menu item ' + item.id);
+    const command = kMenuCommands[item.dataset.command];
+    if (!command) throw new Error('no command ' + item.dataset.command + ' for menu item ' + item.id);
     closeMenu(true);
     command();
   }
@@ -272,6 +328,8 @@
   setUpDialog(byId('aboutfrm'), false);
   setUpDialog(byId('MessageBox'), true);
 
+  fitWindow();
+  window.addEventListener('resize', fitWindow);
   FormShow();
   coreReady.then(() => {
     document.documentElement.dataset.state = 'ready';
@@ -280,4 +338,15 @@
     document.documentElement.dataset.state = 'failed';
     showErrorBox(String(error && error.message || error));
   });
+
+  // The hosted build keeps its files for offline use; the page on its own
+  // works from disk and has no worker.
+  const worker = document.documentElement.dataset.serviceWorker;
+  if (worker && 'serviceWorker' in navigator) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register(worker, { updateViaCache: 'none' }).catch((error) => {
+        console.warn('pricecalc works online only:', error);
+      });
+    });
+  }
 })();
