@@ -388,7 +388,7 @@ def build(args):
     rules = [f"{selector}{{{declarations}}}" for selector, declarations in page.rules.items()]
     style = "\n".join([pathlib.Path(args.style).read_text()] + rules)
     script = "\n".join(pathlib.Path(p).read_text() for p in [args.core_js, args.bridge, args.script])
-    if "</script" in script.lower():
+    if "</script" in (script + pathlib.Path(args.screen).read_text()).lower():
         refuse("an inlined script contains </script")
     title = window.props["windowTitle"]
     parts = {
@@ -399,7 +399,9 @@ def build(args):
         "script": script,
         "wasm": base64.b64encode(pathlib.Path(args.core_wasm).read_bytes()).decode(),
         # Where the desktop opens the window, when the screen has room for it there.
-        "window": f'<main id="TForm1" aria-label="{html.escape(title)}" data-left="{x}" data-top="{y}">{body}</main>',
+        "window": body,
+        "place": f' data-left="{x}" data-top="{y}"',
+        "screen": pathlib.Path(args.screen).read_text(),
         "dialogs": dialogs,
     }
     main_icon = resources / "images" / "MAINICON.png"
@@ -422,7 +424,7 @@ def hex_colour(css):
 
 def page_text(parts, extra_policy, head, root_attributes, hosted_images=""):
     policy = ("default-src 'none'; "
-              f"script-src {csp_hash(parts['script'])} 'wasm-unsafe-eval'; "
+              f"script-src {csp_hash(parts['screen'])} {csp_hash(parts['script'])} 'wasm-unsafe-eval'; "
               f"style-src {csp_hash(parts['style'])}; img-src data:{' ' + hosted_images if hosted_images else ''}; "
               f"base-uri 'none'; form-action 'none';{extra_policy}").rstrip(";")
     replacements = {
@@ -432,7 +434,9 @@ def page_text(parts, extra_policy, head, root_attributes, hosted_images=""):
         "@HEAD@": head,
         "@TITLE@": html.escape(parts["title"]),
         "@STYLE@": parts["style"],
+        "@PLACE@": parts["place"],
         "@WINDOW@": parts["window"],
+        "@SCREEN@": parts["screen"],
         "@DIALOGS@": parts["dialogs"],
         "@WASM@": parts["wasm"],
         "@SCRIPT@": parts["script"],
@@ -451,6 +455,7 @@ def main():
     parser.add_argument("--template", required=True)
     parser.add_argument("--style", required=True)
     parser.add_argument("--script", required=True)
+    parser.add_argument("--screen", required=True, help="the script that places the window, run before the first paint")
     parser.add_argument("--bridge", required=True)
     parser.add_argument("--core-js", required=True)
     parser.add_argument("--core-wasm", required=True)

@@ -63,7 +63,7 @@ function buildNextVersion(folder) {
   const page = path.join(kSource, 'web', 'page');
   execFileSync('python3', [path.join(kSource, 'web', 'generate_page.py'), '--resources', path.join(kSource, 'resources'),
     '--template', path.join(page, 'pricecalc.html.in'), '--style', path.join(page, 'pricecalc.css'),
-    '--script', path.join(page, 'pricecalc.js'), '--bridge', path.join(page, 'core-bridge.js'),
+    '--script', path.join(page, 'pricecalc.js'), '--screen', path.join(page, 'screen.js'), '--bridge', path.join(page, 'core-bridge.js'),
     '--core-js', path.join(wasm, 'pricecalc_core.js'), '--core-wasm', path.join(wasm, 'pricecalc_core.wasm'),
     '--version', '2.0', '--email', 'info@example.com', '--website', 'www.example.com',
     '--out', path.join(folder, 'single.html'), '--hosted', path.join(folder, 'hosted')]);

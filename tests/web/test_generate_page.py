@@ -29,7 +29,7 @@ class GeneratePage(unittest.TestCase):
             [sys.executable, str(SOURCE / "web" / "generate_page.py"),
              "--resources", str(self.work / "resources"),
              "--template", str(page / "pricecalc.html.in"), "--style", str(page / "pricecalc.css"),
-             "--script", str(page / "pricecalc.js"), "--bridge", str(page / "core-bridge.js"),
+             "--script", str(page / "pricecalc.js"), "--screen", str(page / "screen.js"), "--bridge", str(page / "core-bridge.js"),
              "--core-js", str(self.work / "core.js"), "--core-wasm", str(self.work / "core.wasm"),
              "--version", "1.0", "--email", "info@example.com", "--website", "www.example.com", "--out", str(self.work / "page.html"),
              *hosted],

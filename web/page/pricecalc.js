@@ -69,45 +69,6 @@
     return message.length > 0 && message[message.length - 1] > '.' ? message + '.' : message;
   }
 
-  // --- The window on the screen -------------------------------------------
-
-  // One scale for the whole window and its dialogs, as a desktop at a larger
-  // scale draws them. On a touch screen the window fills the screen, up to
-  // twice its size. Elsewhere it keeps its size, and its place where the
-  // viewport has room for it there, as the desktop opens it; it is centred
-  // otherwise, and made smaller only where the viewport cannot hold it.
-  const kMargin = 4;
-  const kLargestTouchScale = 2;
-  let windowScale = 1;
-
-  function room() {
-    return { width: document.documentElement.clientWidth, height: document.documentElement.clientHeight };
-  }
-
-  function fitScale(element, largest) {
-    const { width, height } = room();
-    const fit = Math.min((width - 2 * kMargin) / element.offsetWidth, (height - 2 * kMargin) / element.offsetHeight);
-    return Math.max(0.1, Math.min(largest, Math.floor(fit * 100) / 100));
-  }
-
-  function fitWindow() {
-    const form = byId('TForm1');
-    const touch = matchMedia('(pointer: coarse)').matches;
-    windowScale = fitScale(form, touch ? kLargestTouchScale : 1);
-    const { width, height } = room();
-    const left = Number(form.dataset.left);
-    const top = Number(form.dataset.top);
-    const designed = windowScale === 1 && left + form.offsetWidth <= width && top + form.offsetHeight <= height;
-    form.style.left = `${designed ? left : Math.round((width - form.offsetWidth * windowScale) / 2)}px`;
-    form.style.top = `${designed ? top : Math.round((height - form.offsetHeight * windowScale) / 2)}px`;
-    form.style.transform = windowScale === 1 ? '' : `scale(${windowScale})`;
-    for (const dialog of document.querySelectorAll('dialog[open]')) fitDialog(dialog);
-  }
-
-  function fitDialog(dialog) {
-    dialog.style.setProperty('--dialog-scale', String(fitScale(dialog, windowScale)));
-  }
-
   // --- Modal dialogs -----------------------------------------------------
 
   function showModal(dialog) {
@@ -119,7 +80,7 @@
         resolve();
       });
       dialog.showModal();
-      fitDialog(dialog);
+      PricecalcScreen.fitDialog(dialog);
       const button = dialog.querySelector('[data-default]');
       if (button) button.focus();
     });
@@ -328,8 +289,6 @@
   setUpDialog(byId('aboutfrm'), false);
   setUpDialog(byId('MessageBox'), true);
 
-  fitWindow();
-  window.addEventListener('resize', fitWindow);
   FormShow();
   coreReady.then(() => {
     document.documentElement.dataset.state = 'ready';
