@@ -400,7 +400,7 @@ def build(args):
         "wasm": base64.b64encode(pathlib.Path(args.core_wasm).read_bytes()).decode(),
         # Where the desktop opens the window, when the screen has room for it there.
         "window": body,
-        "place": f' data-left="{x}" data-top="{y}"',
+        "place": f' data-left="{x}" data-top="{y}" data-width="{width}" data-height="{height}"',
         "screen": pathlib.Path(args.screen).read_text(),
         "dialogs": dialogs,
     }

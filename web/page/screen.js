@@ -12,30 +12,27 @@ var PricecalcScreen = (function () {
   const kLargestTouchScale = 2;
   let windowScale = 1;
 
-  function room() {
-    return { width: document.documentElement.clientWidth, height: document.documentElement.clientHeight };
-  }
-
-  function fitScale(element, largest) {
-    const { width, height } = room();
-    const fit = Math.min((width - 2 * kMargin) / element.offsetWidth, (height - 2 * kMargin) / element.offsetHeight);
+  // The viewport, read without laying the page out: the window is placed
+  // while the page is still being read.
+  function fitScale(width, height, largest) {
+    const fit = Math.min((innerWidth - 2 * kMargin) / width, (innerHeight - 2 * kMargin) / height);
     return Math.max(0.1, Math.min(largest, Math.floor(fit * 100) / 100));
   }
 
   function fitDialog(dialog) {
-    dialog.style.setProperty('--dialog-scale', String(fitScale(dialog, windowScale)));
+    const scale = fitScale(dialog.offsetWidth, dialog.offsetHeight, windowScale);
+    dialog.style.setProperty('--dialog-scale', String(scale));
   }
 
+  // The window's size and its place on the desktop, from the layout.
   function fitWindow() {
     const form = document.getElementById('TForm1');
+    const [left, top, width, height] = ['left', 'top', 'width', 'height'].map((key) => Number(form.dataset[key]));
     const touch = matchMedia('(pointer: coarse)').matches;
-    windowScale = fitScale(form, touch ? kLargestTouchScale : 1);
-    const { width, height } = room();
-    const left = Number(form.dataset.left);
-    const top = Number(form.dataset.top);
-    const designed = windowScale === 1 && left + form.offsetWidth <= width && top + form.offsetHeight <= height;
-    form.style.left = `${designed ? left : Math.round((width - form.offsetWidth * windowScale) / 2)}px`;
-    form.style.top = `${designed ? top : Math.round((height - form.offsetHeight * windowScale) / 2)}px`;
+    windowScale = fitScale(width, height, touch ? kLargestTouchScale : 1);
+    const designed = windowScale === 1 && left + width <= innerWidth && top + height <= innerHeight;
+    form.style.left = `${designed ? left : Math.round((innerWidth - width * windowScale) / 2)}px`;
+    form.style.top = `${designed ? top : Math.round((innerHeight - height * windowScale) / 2)}px`;
     form.style.transform = windowScale === 1 ? '' : `scale(${windowScale})`;
     for (const dialog of document.querySelectorAll('dialog[open]')) fitDialog(dialog);
   }
