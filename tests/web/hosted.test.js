@@ -285,15 +285,20 @@ describe('the window on every screen', { concurrency: false }, () => {
         assert.equal(seen.banner, banner(screen.deviceScaleFactor > 1 ? 'banner@2x.jpg' : 'banner.jpg'));
         if (kShots) await page.screenshot({ path: path.join(kShots, `screen-${screen.name}.png`) });
 
-        for (const [open, dialog] of [['#N1', 'Formulafrm'], ['#H1', 'aboutfrm']]) {
-          await page.click('#N2');
+        // The two dialogs from the menu, and the message box for OK with no values.
+        for (const [open, dialog] of [['#N1', 'Formulafrm'], ['#H1', 'aboutfrm'], ['#Button17', 'MessageBox']]) {
+          if (open !== '#Button17') await page.click('#N2');
           await page.click(open);
           await page.waitForSelector(`#${dialog}[open]`);
           const shown = await page.evaluate((id) => {
             const element = document.getElementById(id);
             const r = element.getBoundingClientRect();
             const client = element.querySelector('.client');
-            return { box: { left: r.left, top: r.top, right: r.right, bottom: r.bottom },
+            // Lines of the message box's text: the box is as wide as the screen allows.
+            const text = document.createRange();
+            text.selectNodeContents(document.getElementById('MessageBox-text'));
+            const lines = new Set(Array.from(text.getClientRects(), (line) => Math.round(line.top))).size;
+            return { box: { left: r.left, top: r.top, right: r.right, bottom: r.bottom }, lines,
               scrollWidth: element.scrollWidth, clientWidth: element.clientWidth,
               contentWidth: client.scrollWidth, visibleWidth: client.clientWidth,
               centre: [(r.left + r.right) / 2, (r.top + r.bottom) / 2],
@@ -304,6 +309,7 @@ describe('the window on every screen', { concurrency: false }, () => {
           assert.equal(shown.contentWidth, shown.visibleWidth, `${dialog}'s content is not cut`);
           assert.ok(Math.abs(shown.centre[0] - screen.width / 2) <= 1 && Math.abs(shown.centre[1] - screen.height / 2) <= 1,
             `${dialog} is centred: ${shown.centre}`);
+          if (dialog === 'MessageBox') assert.equal(shown.lines, 1, 'the message on one line');
           if (kShots && dialog === 'aboutfrm') await page.screenshot({ path: path.join(kShots, `screen-${screen.name}-about.png`) });
           await page.keyboard.press('Enter');
           await page.waitForFunction(() => !document.querySelector('dialog[open]'));
