@@ -398,8 +398,8 @@ def build(args):
         "style": style,
         "script": script,
         "wasm": base64.b64encode(pathlib.Path(args.core_wasm).read_bytes()).decode(),
-        # Where the desktop opens the window, when the screen has room for it there.
         "window": body,
+        # Where the desktop opens the window, and its size, for the script that places it.
         "place": f' data-left="{x}" data-top="{y}" data-width="{width}" data-height="{height}"',
         "screen": pathlib.Path(args.screen).read_text(),
         "dialogs": dialogs,
