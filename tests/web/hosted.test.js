@@ -140,6 +140,8 @@ describe('the hosted app', { concurrency: false }, () => {
       await page.reload();
       await page.waitForFunction(() => document.documentElement.dataset.state === 'ready');
       assert.equal(await page.title(), '产品价格计算器');
+      assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null
+        && performance.getEntriesByType('navigation')[0].workerStart > 0), 'the worker answered');
       assert.deepEqual(await computeWorkedExample(page), ['11.42891101', '12.08077834', '12.18803303']);
       // The folder's own address starts the app as well.
       await page.goto(`${server.origin}/`);
