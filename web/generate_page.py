@@ -162,6 +162,15 @@ def css_rules_of(style_sheet, widget):
     return declarations
 
 
+def english(text):
+    """Text a screen reader should read in English: Latin letters and no other script."""
+    return bool(re.search(r"[A-Za-z]", text)) and text.isascii()
+
+
+def language_of(text):
+    return ' lang="en"' if english(text) else ""
+
+
 def caption_html(text):
     """A caption with its access key ("菜单(&M)") underlined, and the key."""
     match = re.search(r"&(\w)", text)
@@ -246,11 +255,16 @@ class Page:
                 if widget.name not in self.pictures:
                     refuse(f"{widget.name}: a picture label without a picture")
                 return f'<div id="{name}" class="picture{shared}"></div>'
-            text = html.escape(widget.props.get("text", ""))
+            caption = widget.props.get("text", "")
+            text = html.escape(caption)
+            value = widget.props.get("buildValue")
+            if value and english(value) and not english(caption):
+                text = f'{html.escape(caption[:-len(value)])}<span lang="en">{html.escape(value)}</span>'
+            language = language_of(caption)
             if "buddy" in widget.props:
-                return (f'<label id="{name}" class="label{shared}" '
+                return (f'<label id="{name}" class="label{shared}"{language} '
                         f'for="{html.escape(widget.props["buddy"])}">{text}</label>')
-            return f'<span id="{name}" class="label{shared}">{text}</span>'
+            return f'<span id="{name}" class="label{shared}"{language}>{text}</span>'
         if widget.cls == "QLineEdit":
             accessible = html.escape(widget.props.get("accessibleName", ""))
             if widget.props.get("readOnly"):
@@ -266,7 +280,7 @@ class Page:
                 icon = image_html(self.resource_path(widget.props["icon"]))
             default = " data-default" if widget.props.get("default") else ""
             return (f'<button id="{name}" class="button{shared}" type="button"{default}{tab}>'
-                    f'{icon}<span>{text}</span></button>')
+                    f'{icon}<span{language_of(widget.props.get("text", ""))}>{text}</span></button>')
         if widget.cls == "QFrame":
             shadow = {"QFrame::Raised": " raised", "QFrame::Sunken": " sunken"}.get(widget.props.get("frameShadow"), "")
             inner = "".join(self.widget_html(child, tab_index, prefix) for child in widget.children)
@@ -335,7 +349,9 @@ class Page:
         for label in body.children:
             if label.cls != "QLabel":
                 refuse(f"{label.name}: {label.cls} in a dialog body")
-            label.props["text"] = label.props.get("text", "") + contact.get(label.name, "")
+            if label.name in contact:
+                label.props["text"] = label.props.get("text", "") + contact[label.name]
+                label.props["buildValue"] = contact[label.name]
             label.name = f"{instance}-{label.name}"
             labels.append(self.widget_html(label, {}))
         caption = html.escape(body.props["windowTitle"])

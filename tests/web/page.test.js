@@ -53,12 +53,21 @@ async function openDialog(page) {
   for (const node of nodes(await tree(page))) {
     if (node.role === 'dialog') {
       const texts = [];
+      // A line of text read as one, whatever language its parts are in.
+      const textOnly = (inner) => inner.role === 'StaticText'
+        || (['generic', 'none'].includes(inner.role) && (inner.children || []).every(textOnly));
+      const textOf = (inner) => (inner.role === 'StaticText' ? inner.name : (inner.children || []).map(textOf).join(''));
       const collect = (inner) => {
         if (inner.role === 'button' || inner.role === 'StaticText') {
           if (inner.name) texts.push(inner.name);
           return; // a button's own text is its name
         }
-        for (const child of inner.children || []) collect(child);
+        const children = inner.children || [];
+        if (children.length > 1 && children.every(textOnly)) {
+          texts.push(textOf(inner));
+          return;
+        }
+        for (const child of children) collect(child);
       };
       collect(node);
       return { name: node.name, texts };
@@ -316,6 +325,10 @@ describe('the page', { concurrency: false }, () => {
         const dialog = await waitForDialog(page, '关于');
         assert.deepEqual(dialog.texts, ['关于', '关闭', '版本号：V1.0', '适用OS：Win98、Win2000、WinXP',
           'E-Mail：info@example.com', 'Website：www.example.com', '确定']);
+        // English parts are marked so: the contact values, the formulas, OK and CE.
+        assert.deepEqual(await page.evaluate(() => Array.from(document.querySelectorAll('[lang="en"]'), (e) => e.textContent)),
+          ['CE', 'OK', '(A*(1-(B/(1+C)))*E*D*(F+1)+G)/(H*D*E)', '(1+L)*((A*(1-(B/(1+C)))*E*D*(F+1)+G)/H+I)/(D*E)',
+            'info@example.com', 'www.example.com', "'17abc' is not a valid floating point value.", 'OK']);
         await page.keyboard.press('Enter');
         await waitForNoDialog(page);
         assert.equal(await focusedName(page), kCaption.B);

@@ -86,7 +86,7 @@ class GeneratePage(unittest.TestCase):
         self.assertEqual(self.generate().returncode, 0)
         page = (self.work / "page.html").read_text()
         self.assertIn("#Edit1{left:80px;top:8px;width:180px;height:21px;background-color:rgb(16, 32, 48)}", page)
-        self.assertIn(">Website：info@example.com<", page)
+        self.assertIn('>Website：<span lang="en">info@example.com</span><', page)
         self.assertIn('id="X1" class="menuitem"', page)
 
     def test_a_bad_row_in_a_table_is_refused(self):
