@@ -154,7 +154,7 @@ describe('the hosted app', { concurrency: false }, () => {
     }
   });
 
-  it('takes a new version whole on the next visit, with no file of the old one left', async () => {
+  it('takes a new version whole on the next visit and shows it, with no file of the old one left', async () => {
     const next = buildNextVersion(scratch);
     const { page } = await open(browser, `${server.origin}/pricecalc.html`);
     await waitUntilControlled(page);
@@ -163,9 +163,13 @@ describe('the hosted app', { concurrency: false }, () => {
     const nextCache = /const kCache = '([^']+)'/.exec(fs.readFileSync(path.join(next, 'sw.js'), 'utf8'))[1];
     assert.notEqual(nextCache, old);
     await page.reload();
+    // The old version shows first, from its cache; once the new one has
+    // taken over, the untouched page shows it.
     await page.waitForFunction(async (name) => {
       const names = await caches.keys();
-      return names.length === 1 && names[0] === name && navigator.serviceWorker.controller !== null;
+      return names.length === 1 && names[0] === name && navigator.serviceWorker.controller !== null
+        && document.documentElement.dataset.state === 'ready'
+        && document.getElementById('aboutfrm-Label2').textContent === '版本号：V2.0';
     }, { polling: 100 }, nextCache);
     // Every cached file is the new build's, byte for byte.
     const cached = await page.evaluate(async (name) => {
@@ -190,6 +194,25 @@ describe('the hosted app', { concurrency: false }, () => {
       await page.reload();
       await page.waitForFunction(() => document.documentElement.dataset.state === 'ready');
       assert.equal(await page.evaluate(() => document.getElementById('aboutfrm-Label2').textContent), '版本号：V2.0');
+      // Once something is typed, a version that takes over leaves the page as it is.
+      await page.setOfflineMode(false);
+      await page.click('#Edit4');
+      await page.keyboard.type('5');
+      let navigations = 0;
+      page.on('framenavigated', () => { navigations += 1; });
+      server.serve(kHosted);
+      await page.evaluate(async () => {
+        const changed = new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+        await (await navigator.serviceWorker.getRegistration()).update();
+        await changed;
+        // Until the new worker has deleted the old cache: it activates after the page's controller changes.
+        while ((await caches.keys()).length > 1) await new Promise((resolve) => setTimeout(resolve, 50));
+        // A round trip to the server, after the page's own handler has run.
+        await new Promise((resolve) => Object.assign(new Image(), { onload: resolve, onerror: resolve, src: 'not-cached.png' }));
+      });
+      assert.deepEqual(await page.evaluate(async () => [await caches.keys(), document.getElementById('Edit4').value]),
+        [[old], '5']);
+      assert.equal(navigations, 0, 'the page was not reloaded');
     } finally {
       await page.setOfflineMode(false);
       server.serve(kHosted);

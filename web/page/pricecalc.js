@@ -307,5 +307,13 @@
         console.warn('pricecalc works online only:', error);
       });
     });
+    // When a new version has taken over, it is shown at once if nothing has
+    // been typed yet; otherwise at the next start, so nothing typed is lost.
+    const updating = navigator.serviceWorker.controller !== null;
+    let typed = false;
+    document.addEventListener('input', () => { typed = true; }, true);
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (updating && !typed && !document.querySelector('dialog[open]')) location.reload();
+    });
   }
 })();
