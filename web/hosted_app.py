@@ -48,10 +48,9 @@ def run_convert(convert, arguments):
 def write_icons(folder, resources, colour, convert):
     source = resources / "images" / "MAINICON@2x.png"
     for name, size, scale, purpose in ICONS:
-        padding = ["-background", colour, "-gravity", "center", "-extent", f"{size}x{size}"]
-        if purpose == "any":
-            padding = ["-background", "none", "-gravity", "center", "-extent", f"{size}x{size}"]
-        run_convert(convert, [str(source), "-filter", "point", "-resize", f"{scale * 100}%", *padding,
+        background = "none" if purpose == "any" else colour
+        run_convert(convert, [str(source), "-filter", "point", "-resize", f"{scale * 100}%",
+                              "-background", background, "-gravity", "center", "-extent", f"{size}x{size}",
                               f"PNG32:{folder / name}"])
     run_convert(convert, [str(resources / "images" / "MAINICON.png"), str(source), str(folder / FAVICON)])
 
