@@ -32,6 +32,11 @@ function pngSize(file) {
 async function open(browser, url) {
   const page = await browser.newPage();
   const problems = [];
+  // Nothing from another origin: every request is the folder's own or a data: picture.
+  page.on('request', (request) => {
+    const { origin, protocol } = new URL(request.url());
+    if (protocol !== 'data:' && origin !== new URL(url).origin) problems.push(`request to ${request.url()}`);
+  });
   page.on('console', (message) => {
     if (message.type() === 'error' || message.type() === 'warning') problems.push(message.text());
   });
