@@ -8,7 +8,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QLabel>
 #include <QPalette>
+#include <QScreen>
 #include <QStyleHints>
 #include <QToolTip>
 
@@ -140,6 +142,34 @@ void TXEmbedTrayIcon::paint()
     xcb_flush(connection_);
 }
 
+// The tip in the style of Qt's own tool tips, below the pointer, or above it
+// where the screen ends, as a tray at the bottom edge has it.
+void TXEmbedTrayIcon::showTip()
+{
+    if (tip_.isEmpty())
+        return;
+    tipLabel_ = std::make_unique<QLabel>(tip_, nullptr, Qt::ToolTip | Qt::BypassGraphicsProxyWidget);
+    tipLabel_->setPalette(QToolTip::palette());
+    tipLabel_->setFont(QToolTip::font());
+    tipLabel_->setForegroundRole(QPalette::ToolTipText);
+    tipLabel_->setBackgroundRole(QPalette::ToolTipBase);
+    tipLabel_->setAutoFillBackground(true);
+    tipLabel_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    tipLabel_->setMargin(2);
+    tipLabel_->adjustSize();
+    const QPoint cursor = QCursor::pos();
+    QPoint at = cursor + QPoint(2, 16);
+    if (const QScreen* screen = QGuiApplication::screenAt(cursor)) {
+        const QRect area = screen->geometry();
+        if (at.y() + tipLabel_->height() > area.bottom())
+            at.setY(cursor.y() - tipLabel_->height() - 12);
+        if (at.x() + tipLabel_->width() > area.right())
+            at.setX(area.right() - tipLabel_->width());
+    }
+    tipLabel_->move(at);
+    tipLabel_->show();
+}
+
 void TXEmbedTrayIcon::buttonPressed(std::uint8_t button, std::uint32_t time)
 {
     switch (button) {
@@ -187,7 +217,7 @@ bool TXEmbedTrayIcon::nativeEventFilter(const QByteArray& eventType, void* messa
         const auto* press = reinterpret_cast<const xcb_button_press_event_t*>(event);
         if (press->event != window_)
             return false;
-        QToolTip::hideText();
+        tipLabel_.reset();
         buttonPressed(press->detail, press->time);
         return true;
     }
@@ -207,15 +237,14 @@ bool TXEmbedTrayIcon::nativeEventFilter(const QByteArray& eventType, void* messa
         const auto* enter = reinterpret_cast<const xcb_enter_notify_event_t*>(event);
         if (enter->event != window_)
             return false;
-        if (!tip_.isEmpty())
-            QToolTip::showText(QCursor::pos(), tip_);
+        showTip();
         return true;
     }
     case XCB_LEAVE_NOTIFY: {
         const auto* leave = reinterpret_cast<const xcb_leave_notify_event_t*>(event);
         if (leave->event != window_)
             return false;
-        QToolTip::hideText();
+        tipLabel_.reset();
         return true;
     }
     default: return false;
@@ -232,6 +261,7 @@ TXEmbedTrayIcon::TXEmbedTrayIcon(xcb_connection_t* connection, std::uint32_t, st
 TXEmbedTrayIcon::~TXEmbedTrayIcon() = default;
 void TXEmbedTrayIcon::SetIcon(const QIcon& icon) { icon_ = icon; }
 void TXEmbedTrayIcon::paint() {}
+void TXEmbedTrayIcon::showTip() {}
 void TXEmbedTrayIcon::buttonPressed(std::uint8_t, std::uint32_t) {}
 bool TXEmbedTrayIcon::nativeEventFilter(const QByteArray&, void*, qintptr*) { return false; }
 

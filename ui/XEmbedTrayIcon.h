@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+class QLabel;
 struct xcb_connection_t;
 
 class TXEmbedTrayIcon : public QAbstractNativeEventFilter {
@@ -33,6 +35,7 @@ protected:
 
 private:
     void paint();
+    void showTip();
     void buttonPressed(std::uint8_t button, std::uint32_t time);
 
     xcb_connection_t* connection_;
@@ -44,6 +47,7 @@ private:
     int height_ = 0;
     QIcon icon_;
     QString tip_;
+    std::unique_ptr<QLabel> tipLabel_;
     MouseReport report_;
     std::uint32_t lastLeftPress_ = 0;
     bool leftPressCounted_ = false;

@@ -3,7 +3,8 @@ xfce4-panel (a StatusNotifier host, on this test's own session bus) killed,
 then a trayer (XEmbed only); and the same the other way round. The icon
 appears in each host that comes, minimising takes the window off the window
 list only while a host shows the icon, and a left click on the icon brings
-the window back."""
+the window back; in trayer the icon's tip shows while the pointer rests
+on it."""
 import signal
 import subprocess
 import sys
@@ -70,8 +71,12 @@ class HostSwitch(unittest.TestCase):
             self.plain_minimise(desktop, window)
 
             desktop.start_tray()
-            self.trayer_centre(desktop)
-            desktop.screenshot("trayer")
+            x, y = self.trayer_centre(desktop)
+            # The tip shows above the icon while the pointer rests on it.
+            before = desktop.screenshot("trayer")
+            desktop.xdotool("mousemove", "--sync", x, y)
+            wait_for(lambda: desktop.pixel(desktop.screenshot("tip"), x, y - 18) != desktop.pixel(before, x, y - 18),
+                     5, "the tip above the icon")
             self.minimise_to_tray_and_click_back(desktop, window, lambda: self.trayer_centre(desktop))
             self.end(desktop, process, window)
 
