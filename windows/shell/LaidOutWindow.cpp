@@ -138,7 +138,7 @@ void TLaidOutWindow::Build(HWND window)
         switch (control.kind) {
         case layout::Kind::Label:
             className = L"STATIC";
-            style |= SS_LEFT | SS_NOPREFIX;
+            style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX; // clipped, never wrapped, as the layout sizes them
             break;
         case layout::Kind::Edit:
             className = L"EDIT";
