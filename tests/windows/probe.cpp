@@ -11,6 +11,8 @@
 //   probe post CLASS MSG WPARAM LPARAM
 //   probe chars CLASS CONTROL_ID TEXT   posts one WM_CHAR per character
 //   probe metrics                  the system's DPI and metrics, as JSON
+//   probe registry SUBKEY          the string and number values of a key of
+//                                  HKEY_CURRENT_USER, as JSON (null: no key)
 #include <windows.h>
 
 #include <cstdio>
@@ -237,6 +239,37 @@ int metrics()
     return 0;
 }
 
+int registry(const wchar_t* subkey)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, subkey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        write("null\n");
+        return 0;
+    }
+    std::string out = "{";
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[256];
+        DWORD nameLength = 256, type = 0, size = 0;
+        if (RegEnumValueW(key, index, name, &nameLength, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+            break;
+        std::vector<BYTE> data(size + sizeof(wchar_t), 0);
+        nameLength = 256;
+        RegEnumValueW(key, index, name, &nameLength, nullptr, &type, data.data(), &size);
+        if (index)
+            out += ',';
+        out += quoted(name) + ":";
+        if (type == REG_DWORD)
+            out += std::to_string(*reinterpret_cast<const DWORD*>(data.data()));
+        else if (type == REG_SZ || type == REG_EXPAND_SZ)
+            out += quoted(reinterpret_cast<const wchar_t*>(data.data()));
+        else
+            out += "null";
+    }
+    RegCloseKey(key);
+    write(out + "}\n");
+    return 0;
+}
+
 unsigned long number(const wchar_t* text) { return std::wcstoul(text, nullptr, 0); }
 
 // A control anywhere inside the window (inside a panel or group box too).
@@ -286,8 +319,10 @@ int wmain(int argc, wchar_t** argv)
     }
     if (verb == L"metrics")
         return metrics();
+    if (verb == L"registry" && argc == 3)
+        return registry(argv[2]);
     std::fputs("usage: probe list [all | PREFIX...] | command CLASS ID | close CLASS | post CLASS MSG WPARAM LPARAM"
-               " | chars CLASS CONTROL_ID TEXT | metrics\n",
+               " | chars CLASS CONTROL_ID TEXT | metrics | registry SUBKEY\n",
                stderr);
     return 1;
 }

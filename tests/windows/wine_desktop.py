@@ -115,7 +115,7 @@ class WineDesktop(Desktop):
         self.build_dir = build_dir
         self.log_pixels = log_pixels
         self.prefix = os.path.join(artifacts, "prefix")
-        self.probe_exe = os.path.join(build_dir, "probe.exe")
+        self.probe_exe = os.path.join(build_dir, "bin", "probe.exe")
         self.programs = []
 
     def __enter__(self):
@@ -160,10 +160,11 @@ class WineDesktop(Desktop):
 
     def start(self, program, *args, **popen):
         """Starts a Windows program in the prefix on this display."""
-        log = open(os.path.join(self.artifacts, os.path.basename(program) + ".log"), "ab")
-        options = dict(stdout=log, stderr=log)
-        options.update(popen)
-        process = subprocess.Popen(["wine", program] + list(args), env=self.wine_env, **options)
+        name = program.replace("\\", "/").rsplit("/", 1)[-1]
+        with open(os.path.join(self.artifacts, name + ".log"), "ab") as log:
+            options = dict(stdout=log, stderr=log)
+            options.update(popen)
+            process = subprocess.Popen(["wine", program] + list(args), env=self.wine_env, **options)
         self.processes.append(process)
         self.programs.append(process)
         return process
@@ -184,6 +185,10 @@ class WineDesktop(Desktop):
 
     def metrics(self):
         return json.loads(self.probe("metrics"))
+
+    def registry(self, subkey):
+        """The values of a key of HKEY_CURRENT_USER, or None without the key."""
+        return json.loads(self.probe("registry", subkey))
 
     # The tray, as trayer holds it.
     def tray_icons(self):
