@@ -7,6 +7,7 @@
 #include "ProductInfo.h"
 #include "ProgramTexts.h"
 #include "Text.h"
+#include "TrayArea.h"
 #include "Unit1.h"
 
 #include <commctrl.h>
@@ -72,6 +73,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         TLaidOutWindow::RegisterClasses(instance);
         TForm1::RegisterClass(instance);
         TInfoDialog::RegisterClasses(instance);
+        TWin32MessageWindow::RegisterClass(instance);
         form1 = std::make_unique<TForm1>();
         aboutfrm = std::make_unique<TInfoDialog>(layout::kaboutfrm, form1->Handle(), aboutAdditions);
         formulafrm = std::make_unique<TInfoDialog>(layout::kFormulafrm, form1->Handle(), noAdditions);

@@ -3,3 +3,4 @@
 // tables carry the rest.
 #define IDR_BANNER 1400
 #define IDR_BANNER_2X 1401
+#define IDR_TRAYICON1 1402

@@ -5,7 +5,10 @@
 #include "InfoDialog.h"
 #include "MessageBoxes.h"
 #include "Pictures.h"
+#include "ResourceIds.h"
 #include "Text.h"
+#include "TrayIcon.h"
+#include "TrayIconLayout.h"
 
 #include <commctrl.h>
 
@@ -37,7 +40,11 @@ void TForm1::RegisterClass(HINSTANCE instance)
     RegisterClassExW(&windowClass);
 }
 
-TForm1::TForm1() : layout_(layout::kForm1), handlers_(*this)
+TForm1::TForm1()
+    : layout_(layout::kForm1), handlers_(*this),
+      notificationArea_({{"ImageList1", {std::begin(layout::kImageList1), std::end(layout::kImageList1)}},
+                         {"ImageList2", {std::begin(layout::kImageList2), std::end(layout::kImageList2)}}}),
+      trayHost_(TApplication::Instance())
 {
     TApplication& application = TApplication::Instance();
     const std::wstring caption = ResourceString(layout::kForm1.caption);
@@ -58,10 +65,36 @@ TForm1::TForm1() : layout_(layout::kForm1), handlers_(*this)
     }
     applyDpi(layout_.Dpi(), nullptr);
     application.AddNavigableWindow(handle_);
+    createComponents();
+}
+
+// The tray icon's layout is applied as the window loads; the references to
+// the image list and the menu declared after it are resolved at its end.
+void TForm1::createComponents()
+{
+    components_ = std::make_unique<TComponent>(nullptr);
+    auto* imageList1 = new TImageList(components_.get(), "ImageList1", static_cast<int>(std::size(layout::kImageList1)));
+    imageList1->Name = "ImageList1";
+    trayIcon1_ = new TTrayIcon(components_.get(), trayHost_, notificationArea_);
+    trayIcon1_->Name = "TrayIcon1";
+    auto* imageList2 = new TImageList(components_.get(), "ImageList2", static_cast<int>(std::size(layout::kImageList2)));
+    imageList2->Name = "ImageList2";
+    auto* popupMenu1 = new TWin32PopupMenu(components_.get(), popupMenu1_, TApplication::Instance().Handle(),
+                                           [this](int command) { Command(command); });
+    popupMenu1->Name = "PopupMenu1";
+
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(IDR_TRAYICON1), MAKEINTRESOURCEW(10)); // RT_RCDATA
+    HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
+    const char* text = loaded != nullptr ? static_cast<const char*>(LockResource(loaded)) : nullptr;
+    LoadTrayIconLayout(*trayIcon1_, text != nullptr ? std::string_view(text, SizeofResource(module, found)) : "",
+                       "TrayIcon1");
 }
 
 TForm1::~TForm1()
 {
+    // The tray icon first: it takes its icon out of the notification area.
+    components_.reset();
     TApplication::Instance().RemoveNavigableWindow(handle_);
     DestroyWindow(handle_); // with its menu bar
     DestroyMenu(popupMenu1_);

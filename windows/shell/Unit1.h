@@ -5,6 +5,7 @@
 #include "Form1Handlers.h"
 #include "Form1Shell.h"
 #include "LaidOutWindow.h"
+#include "TrayArea.h"
 
 #include <windows.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 class TInfoDialog;
+class TTrayIcon;
 
 class TForm1 final : public form::TForm1Shell {
 public:
@@ -56,8 +58,16 @@ private:
     void applyDpi(UINT dpi, const RECT* suggested);
     SIZE windowSize() const;
 
+    void createComponents();
+
     TLaidOutWindow layout_;
     form::TForm1Handlers handlers_;
+    TWin32NotificationArea notificationArea_;
+    TWin32TrayHost trayHost_;
+    // The non-visual parts, owned here: ImageList1, TrayIcon1, ImageList2,
+    // PopupMenu1, in that order.
+    std::unique_ptr<TComponent> components_;
+    TTrayIcon* trayIcon1_ = nullptr;
     HWND handle_ = nullptr;
     HMENU mainMenu1_ = nullptr;
     HMENU popupMenu1_ = nullptr;
