@@ -22,10 +22,8 @@ calc::NumberFormatSettings ReadRegionalSettings()
     bool decimalRead = false, thousandRead = false;
     const std::string decimal = localeItem(LOCALE_SDECIMAL, decimalRead);
     const std::string thousand = localeItem(LOCALE_STHOUSAND, thousandRead);
-    calc::NumberFormatSettings settings;
-    settings.decimalSeparator = calc::SeparatorFromLocaleItem(decimalRead ? decimal.c_str() : nullptr, '.');
-    settings.thousandSeparator = calc::SeparatorFromLocaleItem(thousandRead ? thousand.c_str() : nullptr, ',');
-    return settings;
+    return calc::NumberFormatSettingsFromItems(decimalRead ? decimal.c_str() : nullptr,
+                                               thousandRead ? thousand.c_str() : nullptr);
 }
 
 calc::NumberFormatSettings ReloadRegionalSettings()
