@@ -12,6 +12,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr wchar_t kClassName[] = L"TForm1";
@@ -64,6 +66,7 @@ TForm1::TForm1()
             SetWindowSubclass(fieldWindow(field), entryProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
     }
     applyDpi(layout_.Dpi(), nullptr);
+    keepOnWorkArea();
     application.AddNavigableWindow(handle_);
     createComponents();
 }
@@ -185,6 +188,22 @@ void TForm1::applyDpi(UINT dpi, const RECT* suggested)
         size.cy += wanted.cy - client.bottom;
         SetWindowPos(handle_, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     }
+}
+
+// The designed place, moved up or left only as far as needed for the whole
+// window to be on its monitor's work area (a scaled window may not fit there).
+void TForm1::keepOnWorkArea()
+{
+    RECT window;
+    GetWindowRect(handle_, &window);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(handle_, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT work = monitor.rcWork;
+    const LONG left = std::max(work.left, std::min(window.left, work.right - (window.right - window.left)));
+    const LONG top = std::max(work.top, std::min(window.top, work.bottom - (window.bottom - window.top)));
+    if (left != window.left || top != window.top)
+        SetWindowPos(handle_, nullptr, left, top, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
 }
 
 HWND TForm1::fieldWindow(form::Field field) const { return layout_.Control(form::FieldName(field)); }

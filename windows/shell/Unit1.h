@@ -56,6 +56,7 @@ private:
     void buildMenus();
     void setMenuPictures();
     void applyDpi(UINT dpi, const RECT* suggested);
+    void keepOnWorkArea();
     SIZE windowSize() const;
 
     void createComponents();
