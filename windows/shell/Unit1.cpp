@@ -310,12 +310,14 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam)
             handlers_.Button17Click();
         else if (HIWORD(wParam) == BN_CLICKED && id == kButton18)
             handlers_.Button18Click();
-        else if (HIWORD(wParam) == EN_MAXTEXT)
-            PostMessageW(handle_, WM_ENTRYCUT, 0, lParam);
+        else if (HIWORD(wParam) == EN_MAXTEXT && !cutPending_)
+            cutPending_ = PostMessageW(handle_, WM_ENTRYCUT, 0, lParam) != FALSE;
         return 0;
     }
     case WM_ENTRYCUT: {
-        // One notice at a time however often the entry refuses.
+        // One notice at a time however often the entry refuses: refusals
+        // while one waits or shows tell nothing new.
+        cutPending_ = false;
         const layout::Control* entry = layout_.ControlOf(reinterpret_cast<HWND>(lParam));
         if (entry != nullptr && entry->maxLength > 0 && !reportingCut_) {
             reportingCut_ = true;

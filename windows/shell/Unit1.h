@@ -76,5 +76,6 @@ private:
     TInfoDialog* formulafrm_ = nullptr;
     TInfoDialog* aboutfrm_ = nullptr;
     HWND focus_ = nullptr;
+    bool cutPending_ = false;
     bool reportingCut_ = false;
 };
