@@ -29,6 +29,7 @@ public:
     HINSTANCE InstanceHandle() const { return instanceHandle_; }
     const std::string& Title() const { return title_; }
     HICON Icon() const { return icon_; }
+    HICON SmallIcon() const { return smallIcon_; }
     const calc::NumberFormatSettings& NumberFormat() const { return numberFormat_; }
 
     int HookMainWindow(Hook hook);

@@ -103,6 +103,12 @@ void TInfoDialog::applyDpi(UINT dpi, const RECT* suggested)
 void TInfoDialog::ShowModal()
 {
     TApplication& application = TApplication::Instance();
+    // Asked again while it shows (the tray menu stays usable): it comes to
+    // the front instead of running a second loop.
+    if (IsWindowVisible(handle_)) {
+        SetForegroundWindow(handle_);
+        return;
+    }
     if (!placed_) {
         // Centred on the work area of the calculator window's monitor the
         // first time; later where it was left.

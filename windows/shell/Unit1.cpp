@@ -58,6 +58,7 @@ TForm1::TForm1()
                               application.Handle(), nullptr, application.InstanceHandle(), this);
     application.SetMainForm(handle_);
     SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(application.Icon()));
+    SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(application.SmallIcon()));
     buildMenus();
     layout_.Build(handle_);
     for (std::size_t i = 0; i < form::kFieldCount; ++i) {
