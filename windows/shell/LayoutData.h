@@ -2,6 +2,8 @@
 // The shape of the tables generate_layout.py writes from the layout data:
 // windows, their controls, the menus and the image lists. Lengths are
 // pixels at 96 dpi; the windows scale them to their monitor.
+#include "LayoutCounts.generated.h"
+
 #include <cstddef>
 
 namespace layout {
@@ -59,12 +61,12 @@ struct MenuItem {
     int depth; // 0 on the menu itself, 1 in the submenu above it
 };
 
-extern const Font kFonts[4];
+extern const Font kFonts[kFontCount];
 extern const Window kForm1;
 extern const Window kFormulafrm;
 extern const Window kaboutfrm;
-extern const MenuItem kMenuItems[6];
-extern const int kImageList1[5];
-extern const int kImageList2[2];
+extern const MenuItem kMenuItems[kMenuItemCount];
+extern const int kImageList1[kImageList1Count];
+extern const int kImageList2[kImageList2Count];
 
 } // namespace layout
