@@ -24,6 +24,9 @@ packages=(
   libc++-dev libc++abi-dev
   # the browser edition: the core in wasm, its tests in node and chromium
   emscripten nodejs chromium
+  # the Windows edition: cross compiler, libjpeg-turbo's SIMD code, Wine for
+  # its tests with a font that has the Chinese glyphs, the installer
+  g++-mingw-w64-x86-64 nasm wine wine64 fonts-wqy-microhei nsis
 )
 
 missing=()
@@ -51,3 +54,8 @@ if ! command -v npm >/dev/null; then
   fi
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq npm
 fi
+
+# libjpeg-turbo for the Windows edition comes from Debian's source package;
+# the Windows build tree compiles it. The download is the only network step.
+top=$(cd "$(dirname "$0")/.." && pwd)
+bash "$top/scripts/windows-libjpeg.sh" fetch "$top/.cache/debian-source"

@@ -10,9 +10,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -174,14 +172,4 @@ void LoadTrayIconLayout(TTrayIcon& tray, std::string_view text, const std::strin
     for (const PendingReference& later : pending)
         later.assign(owner != nullptr ? owner->FindComponent(later.line.value) : nullptr);
     tray.Loaded();
-}
-
-void LoadTrayIconLayoutFile(TTrayIcon& tray, const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        refuse(path, std::strerror(errno));
-    std::ostringstream text;
-    text << file.rdbuf();
-    LoadTrayIconLayout(tray, text.str(), path);
 }

@@ -1,0 +1,64 @@
+"""pricecalc.exe's notification-area icon under Wine, in trayer: embedded
+with its tip, minimise to it and a left click back, the menu and 退出, and a
+tray host that starts after the program."""
+import re
+
+from wine_desktop import TITLE, WineTestCase, run_tests, wait_for
+
+
+class WithTray(WineTestCase):
+    tray = True
+
+    def setUp(self):
+        super().setUp()
+        self.start_calculator()
+        self.icon = wait_for(lambda: (self.desktop.tray_icons() or [None])[0], 15, "the icon in trayer")
+
+    def click_icon(self, button):
+        x, y, w, h = self.icon
+        self.desktop.click(x + w // 2, y + h // 2, button=button)
+
+    def test_the_icon_is_embedded_with_its_tip(self):
+        x, y, w, h = self.icon
+        self.desktop.xdotool("mousemove", "--sync", x + w // 2, y + h // 2)
+        tip = self.desktop.wait_controls(
+            lambda c: next((t for t in c.of_class("tooltips_class32", True) if t["text"]), None), 15, "the tip",
+            "tooltips_class32")
+        self.assertEqual(tip["text"], TITLE)
+        self.desktop.screenshot("tray-tip")
+
+    def test_minimise_leaves_the_window_list_and_a_left_click_restores(self):
+        self.assertIn(self.window, self.desktop.client_list())
+        self.desktop.xdotool("windowminimize", "--sync", self.window)
+        wait_for(lambda: self.window not in self.desktop.client_list(), 10, "the window to leave the client list")
+        self.click_icon(1)
+        wait_for(lambda: self.window in self.desktop.client_list(), 10, "the window to come back")
+        active = lambda: re.findall(r"0x[0-9a-f]+", self.desktop.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"]))
+        wait_for(lambda: active() and int(active()[0], 16) == self.window, 10, "the window to be active")
+        self.assertFalse(self.form_now()["iconic"])
+
+    def test_a_right_click_opens_the_menu_and_exit_ends_with_code_0(self):
+        self.click_icon(3)
+        menu = self.desktop.wait_controls(lambda c: c.window("#32768"), 10, "the popup menu", "#32768")
+        self.assertTrue(menu["visible"])
+        self.desktop.screenshot("tray-menu")
+        # 关于, then 退出: the menu's own keyboard handling.
+        self.desktop.key("Down", "Down", "Return")
+        self.assertEqual(self.process.wait(20), 0)
+        wait_for(lambda: not self.desktop.tray_icons(), 10, "the icon to leave the tray")
+
+
+class LateTrayHost(WineTestCase):
+    tray = False
+
+    def test_a_tray_host_that_starts_later_gets_the_icon(self):
+        self.start_calculator()
+        self.assertEqual(self.desktop.tray_icons(), [])
+        self.desktop.start_tray()
+        wait_for(lambda: self.desktop.tray_icons(), 20, "the icon in the late trayer")
+        self.desktop.xdotool("windowminimize", "--sync", self.window)
+        wait_for(lambda: self.window not in self.desktop.client_list(), 10, "the window to go to the tray")
+
+
+if __name__ == "__main__":
+    run_tests()
