@@ -158,14 +158,14 @@ void LoadTrayIconLayout(TTrayIcon& tray, std::string_view text, const std::strin
         const std::string where = source + " line " + std::to_string(number);
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos)
-            refuse(where, "'" + std::string(line) + "' is not 'Property = value'");
+            refuse(where, std::string("'").append(line).append("' is not 'Property = value'"));
         const std::string_view name = trimmed(line.substr(0, equals));
         const LayoutLine applied{where + " (" + tray.Name + "." + std::string(name) + ")",
                                  std::string(trimmed(line.substr(equals + 1)))};
         const auto property = std::find_if(kProperties.begin(), kProperties.end(),
                                            [name](const auto& entry) { return entry.first == name; });
         if (property == kProperties.end())
-            refuse(applied.where, "the component has no property '" + std::string(name) + "'");
+            refuse(applied.where, std::string("the component has no property '").append(name).append("'"));
         property->second(tray, applied, pending);
     }
     const TComponent* owner = tray.Owner();
