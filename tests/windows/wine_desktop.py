@@ -80,6 +80,27 @@ def create_template(template):
     return template
 
 
+def copy_prefix(template, prefix):
+    """A prefix of its own from the template. The large files (the DLLs and
+    programs, which Wine only reads) are hard links; everything Wine may
+    write in place (registry, .ini files) is copied."""
+    shutil.rmtree(prefix, ignore_errors=True)
+    for folder, directories, files in os.walk(template):
+        target = os.path.join(prefix, os.path.relpath(folder, template))
+        os.makedirs(target, exist_ok=True)
+        for name in directories + files:
+            source, destination = os.path.join(folder, name), os.path.join(target, name)
+            if os.path.islink(source):
+                os.symlink(os.readlink(source), destination)
+            elif name in files:
+                if os.path.getsize(source) > 256 * 1024 and not name.endswith(".reg"):
+                    os.link(source, destination)
+                else:
+                    shutil.copy2(source, destination)
+        # Symbolic links to folders (dosdevices) are not walked into.
+        directories[:] = [d for d in directories if not os.path.islink(os.path.join(folder, d))]
+
+
 class Controls:
     """A snapshot of the probe's answer: the top-level windows and their controls."""
 
@@ -120,8 +141,7 @@ class WineDesktop(Desktop):
 
     def __enter__(self):
         template = create_template(os.path.join(self.build_dir, "wine-e2e-template"))
-        shutil.rmtree(self.prefix, ignore_errors=True)
-        subprocess.run(["cp", "-a", "--reflink=auto", template, self.prefix], check=True)
+        copy_prefix(template, self.prefix)
         super().__enter__()
         self.wine_env = wine_environment(self.prefix, self.env)
         if self.log_pixels:
@@ -139,7 +159,11 @@ class WineDesktop(Desktop):
 
     def __exit__(self, *exc):
         self.end_wine()
-        return super().__exit__(*exc)
+        result = super().__exit__(*exc)
+        # Screenshots and logs stay; the prefix is large.
+        if not os.environ.get("PRICECALC_KEEP_WINE_PREFIX"):
+            shutil.rmtree(self.prefix, ignore_errors=True)
+        return result
 
     def end_wine(self):
         if getattr(self, "wine_env", None):
@@ -272,12 +296,14 @@ class WineTestCase(unittest.TestCase):
         program = program_path()
         if not os.path.exists(program):
             raise TestFailure("pricecalc.exe is not built (%s)" % program)
+        started = time.monotonic()
         self.process = self.desktop.start(program)
         # Wine's first start in a prefix brings up its services: a margin.
         self.window = int(self.desktop.find_window(TITLE, 60))
         self.form = self.desktop.wait_controls(
             lambda c: (lambda w: w if w and w["children"] else None)(c.window("TForm1")), 20,
             "the calculator window's controls")
+        print("window up %.1f s after the start" % (time.monotonic() - started), flush=True)
         return self.process
 
     def form_now(self):
@@ -314,10 +340,11 @@ class WineTestCase(unittest.TestCase):
 
 def run_tests():
     """Runs the calling script's cases: argv[1] is the Windows build tree,
-    argv[2] the folder for screenshots and logs."""
+    argv[2] the folder for screenshots and logs; further arguments name
+    cases to run alone."""
     global BUILD_DIR, ARTIFACTS
     BUILD_DIR = os.path.abspath(sys.argv[1])
     ARTIFACTS = os.path.abspath(sys.argv[2])
     shutil.rmtree(ARTIFACTS, ignore_errors=True)
     os.makedirs(ARTIFACTS)
-    unittest.main(module="__main__", argv=sys.argv[:1], verbosity=2)
+    unittest.main(module="__main__", argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
