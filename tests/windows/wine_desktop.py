@@ -14,6 +14,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 import xml.etree.ElementTree as ElementTree
@@ -176,11 +177,17 @@ class WineDesktop(Desktop):
 
     def wine(self, command, timeout=60):
         """Runs a Windows program of the prefix to its end; its output."""
-        result = subprocess.run(["wine"] + command, env=self.wine_env, capture_output=True, timeout=timeout)
-        if result.returncode != 0:
-            raise TestFailure("wine %s failed (%d): %s" % (" ".join(command), result.returncode,
-                                                           result.stderr.decode(errors="replace")[-800:]))
-        return result.stdout.decode("utf-8", errors="replace")
+        # Files, not pipes: Wine's services, when this program starts them,
+        # inherit its output and outlive it.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            result = subprocess.run(["wine"] + command, env=self.wine_env, stdout=out, stderr=err,
+                                    stdin=subprocess.DEVNULL, timeout=timeout)
+            out.seek(0)
+            err.seek(0)
+            if result.returncode != 0:
+                raise TestFailure("wine %s failed (%d): %s" % (" ".join(command), result.returncode,
+                                                               err.read().decode(errors="replace")[-800:]))
+            return out.read().decode("utf-8", errors="replace")
 
     def start(self, program, *args, **popen):
         """Starts a Windows program in the prefix on this display."""
@@ -287,8 +294,10 @@ class WineTestCase(unittest.TestCase):
     def setUp(self):
         name = self.id().rsplit(".", 2)[-2] + "." + self._testMethodName
         self.desktop = WineDesktop(os.path.join(ARTIFACTS, name), BUILD_DIR, tray=self.tray,
-                                   log_pixels=self.log_pixels).__enter__()
+                                   log_pixels=self.log_pixels)
+        # Whatever part of the desktop started is ended, even when the start fails.
         self.addCleanup(self.desktop.__exit__, None, None, None)
+        self.desktop.__enter__()
 
     def start_calculator(self):
         """Starts pricecalc.exe and waits for its window: on X (mapped, with
