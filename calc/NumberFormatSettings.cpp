@@ -1,8 +1,6 @@
 #include "NumberFormatSettings.h"
 
 #include <cstring>
-#include <langinfo.h>
-#include <locale.h>
 
 namespace calc {
 
@@ -13,23 +11,9 @@ char SeparatorFromLocaleItem(const char* item, char fallback)
     return item[0];
 }
 
-NumberFormatSettings NumberFormatSettingsFromEnvironment()
+NumberFormatSettings NumberFormatSettingsFromItems(const char* decimalItem, const char* thousandItem)
 {
-    NumberFormatSettings loaded;
-    if (locale_t locale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0))) {
-        loaded.decimalSeparator = SeparatorFromLocaleItem(nl_langinfo_l(RADIXCHAR, locale), '.');
-        loaded.thousandSeparator = SeparatorFromLocaleItem(nl_langinfo_l(THOUSEP, locale), ',');
-        freelocale(locale);
-    }
-    return loaded;
+    return {SeparatorFromLocaleItem(decimalItem, '.'), SeparatorFromLocaleItem(thousandItem, ',')};
 }
-
-NumberFormatSettings& numberFormatSettings()
-{
-    static constinit NumberFormatSettings process;
-    return process;
-}
-
-void LoadNumberFormatSettings() { numberFormatSettings() = NumberFormatSettingsFromEnvironment(); }
 
 } // namespace calc

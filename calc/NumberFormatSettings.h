@@ -1,6 +1,7 @@
 #pragma once
 // The decimal and thousands separators that number texts are read and
-// written with.
+// written with. Where they come from is each platform's business; the
+// calculation is handed them with every request.
 
 namespace calc {
 
@@ -12,20 +13,11 @@ struct NumberFormatSettings {
     char thousandSeparator = ',';
 };
 
-// The separators of LC_NUMERIC of the environment (LC_ALL, LC_NUMERIC, LANG),
-// read without touching the process's global locale.
-NumberFormatSettings NumberFormatSettingsFromEnvironment();
-
-// The process-wide settings: what LoadNumberFormatSettings last loaded. The
-// window hands them to each calculation; no conversion reads them itself.
-NumberFormatSettings& numberFormatSettings();
-
-// Loads the process-wide settings from the environment; called at start-up
-// and whenever the regional settings change.
-void LoadNumberFormatSettings();
-
 // The one-byte rule: an item of at most one byte is taken as it is (an empty
 // item gives '\0'); a longer item, or none at all, gives the fallback.
 char SeparatorFromLocaleItem(const char* item, char fallback);
+
+// Both separators from the locale's two items under the one-byte rule.
+NumberFormatSettings NumberFormatSettingsFromItems(const char* decimalItem, const char* thousandItem);
 
 } // namespace calc

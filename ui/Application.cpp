@@ -3,7 +3,8 @@
 #include "Exceptions.h"
 #include "LayoutFonts.h"
 #include "MessageDialogs.h"
-#include "NumberFormatSettings.h"
+#include "ProgramTexts.h"
+#include "RegionalSettings.h"
 #include "PngPicture.h"
 #include "TerminationSignals.h"
 
@@ -53,32 +54,11 @@ quintptr moduleRelativeAddress(const std::exception& error)
 
 } // namespace
 
-QString ApplicationTitleFromPath(const QString& executablePath)
-{
-    QString name = QFileInfo(executablePath).fileName();
-    const qsizetype stop = name.indexOf(QLatin1Char('.'));
-    if (stop >= 0)
-        name.truncate(stop);
-    if (name.size() > 1)
-        name = name.left(1) + name.mid(1).toLower();
-    return name;
-}
-
-QString ErrorBoxText(const QString& message)
-{
-    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
-        return message + QLatin1Char('.');
-    return message;
-}
-
 QString FatalStartupText(const std::exception& error, const QString& moduleName)
 {
-    const QString message = exceptionMessage(error);
-    const QString stop = message.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".");
-    return QStringLiteral("Exception %1 in module %2 at %3.\r\n%4%5\r\n")
-        .arg(exceptionClassName(error), moduleName,
-             QStringLiteral("%1").arg(moduleRelativeAddress(error), 8, 16, QLatin1Char('0')).toUpper(), message,
-             stop);
+    return QString::fromStdString(form::FatalStartupText(exceptionClassName(error).toStdString(),
+                                                         moduleName.toStdString(), moduleRelativeAddress(error),
+                                                         exceptionMessage(error).toStdString()));
 }
 
 // The resources live in a static library; this keeps the linker from dropping them.
@@ -88,7 +68,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     initialiseResources();
     InstallLayoutFonts();
-    title_ = ApplicationTitleFromPath(argc > 0 ? QString::fromLocal8Bit(argv[0]) : applicationFilePath());
+    numberFormat_ = NumberFormatSettingsFromEnvironment();
+    title_ = QString::fromStdString(form::ApplicationTitleFromPath(
+        (argc > 0 ? QString::fromLocal8Bit(argv[0]) : applicationFilePath()).toStdString()));
     icon_ = QIcon(LoadPngPicture(QStringLiteral(":/MAINICON")));
     setWindowIcon(icon_);
     setApplicationName(title_);
@@ -266,7 +248,7 @@ int TApplication::ShowModal(QDialog* dialog)
 
 void TApplication::ShowError(const QString& message)
 {
-    showMessage({MessageKind::Error, title_, ErrorBoxText(message), QStringLiteral("OK")});
+    showMessage(form::ErrorBoxRequest(title_.toStdString(), message.toStdString()));
 }
 
 void TApplication::ShowException(const std::exception& error) { ShowError(exceptionMessage(error)); }
@@ -275,7 +257,7 @@ void TApplication::ShowFatalStartupError(const std::exception& error)
 {
     const QString text = FatalStartupText(error, QFileInfo(applicationFilePath()).fileName());
     std::fputs(text.toLocal8Bit().constData(), stderr);
-    showMessage({MessageKind::Error, QStringLiteral("Application Error"), text, QStringLiteral("OK")});
+    showMessage(form::FatalStartupRequest(text.toStdString()));
 }
 
 int TApplication::Run()
@@ -305,7 +287,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 bool TApplication::event(QEvent* event)
 {
     if (event->type() == QEvent::LocaleChange)
-        calc::LoadNumberFormatSettings();
+        numberFormat_ = NumberFormatSettingsFromEnvironment();
     return QApplication::event(event);
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "NumberFormatSettings.h"
 #include "TrayHost.h"
 #include "WindowMessages.h"
 
@@ -18,15 +19,7 @@
 
 class QDialog;
 
-// The executable's file name without its directory, cut at its first full
-// stop, every character after the first in lower case.
-QString ApplicationTitleFromPath(const QString& executablePath);
-
-// The error box's text: a full stop is appended when the message's last
-// character sorts above the full stop.
-QString ErrorBoxText(const QString& message);
-
-// "Exception %s in module %s at %p.\r\n%s%s\r\n" of the fatal start-up box.
+// The text of the fatal start-up box for a failure raised in moduleName.
 QString FatalStartupText(const std::exception& error, const QString& moduleName);
 
 class TApplication : public QApplication, public TTrayHost {
@@ -41,6 +34,9 @@ public:
     QString Title() const { return title_; }
     QIcon Icon() const { return icon_; }
     QWidget* MainForm() const { return mainForm_; }
+    // The user's regional settings, read at start-up and on every change.
+    calc::NumberFormatSettings NumberFormat() const { return numberFormat_; }
+    void SetNumberFormat(const calc::NumberFormatSettings& settings) { numberFormat_ = settings; }
 
     // Creates a form owned by the application; the first one becomes the main window.
     template <class Form>
@@ -101,6 +97,7 @@ private:
     void bringModalDialogBack();
 
     QString title_;
+    calc::NumberFormatSettings numberFormat_;
     QIcon icon_;
     QPointer<QWidget> mainForm_;
     QPointer<QWidget> focusBeforeMinimize_;

@@ -45,7 +45,8 @@ TInfoDialog::TInfoDialog(QWidget* parent)
 {
     sharedUi->setupUi(this);
     ApplyLayoutFonts(this);
-    setFixedSize(269, 223);
+    // The loader sized the dialog as its layout says; it keeps that size.
+    setFixedSize(size());
     sharedUi->Image1->setPixmap(bannerPicture(devicePixelRatioF()));
     connect(sharedUi->BitBtn1, &QPushButton::clicked, this, &TInfoDialog::BitBtn1Click);
 }

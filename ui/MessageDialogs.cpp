@@ -155,7 +155,11 @@ void showMessage(const MessageRequest& request)
 
 void setMessagePresenter(MessagePresenter replacement) { presenter() = std::move(replacement); }
 
-void showInformation(const QString& text)
+MessageRequest FromSharedRequest(const form::MessageRequest& request)
 {
-    showMessage({MessageKind::Information, QStringLiteral("提示"), text, QStringLiteral("确定")});
+    return {request.kind == form::MessageKind::Information ? MessageKind::Information : MessageKind::Error,
+            QString::fromStdString(request.caption), QString::fromStdString(request.text),
+            QString::fromStdString(request.button)};
 }
+
+void showMessage(const form::MessageRequest& request) { showMessage(FromSharedRequest(request)); }

@@ -4,6 +4,8 @@
 // box (error icon, the application title as caption, one OK button).
 // Texts are always shown as plain text: a message may quote what the user
 // pasted, and that is shown as it is, markup included.
+#include "MessageRequest.h"
+
 #include <QString>
 
 #include <functional>
@@ -29,8 +31,9 @@ void showMessage(const MessageRequest& request);
 // Replaces what showMessage does; an empty presenter restores the real boxes.
 void setMessagePresenter(MessagePresenter presenter);
 
-// The information dialog of the program's own messages.
-void showInformation(const QString& text);
+// A box the shared behaviour asks for.
+MessageRequest FromSharedRequest(const form::MessageRequest& request);
+void showMessage(const form::MessageRequest& request);
 
 // The real box for a request, not yet shown. A text too large for the
 // screen's available area is shown elided in the middle, and the whole text

@@ -2,7 +2,6 @@
 #include "Application.h"
 #include "DisplayChoice.h"
 #include "Exceptions.h"
-#include "NumberFormatSettings.h"
 #include "Formula.h"
 #include "Unit1.h"
 #include "about.h"
@@ -20,7 +19,6 @@ int main(int argc, char** argv)
     if (!display.platform.empty())
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(display.platform));
 
-    calc::LoadNumberFormatSettings();
     TApplication application(argc, argv);
     try {
         Form1 = application.CreateForm<TForm1>();

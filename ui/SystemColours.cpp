@@ -1,22 +1,40 @@
 #include "SystemColours.h"
 
+#include "Exception.h"
+
+#include <QFile>
 #include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
 
-#include <array>
-#include <utility>
+#include <map>
 
 namespace {
 
 constexpr const char* kPropertyName = "systemColour";
 
-const std::array<std::pair<const char*, QRgb>, 4> kScheme = {{
-    {"clInactiveCaptionText", qRgb(216, 228, 248)},
-    {"clScrollBar", qRgb(212, 208, 200)},
-    {"clMenu", qRgb(255, 255, 255)},
-    {"clBtnFace", qRgb(236, 233, 216)},
-}};
+// The scheme's table, read once from the resources.
+const std::map<QString, QColor>& scheme()
+{
+    static const std::map<QString, QColor> table = [] {
+        QFile file(QStringLiteral(":/layouts/SystemColours.txt"));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            throw calc::Exception("Cannot read the system colour table");
+        std::map<QString, QColor> rows;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            const QString row = line.trimmed();
+            if (row.isEmpty() || row.startsWith(QLatin1Char('#')))
+                continue;
+            const QStringList parts = row.split(QLatin1Char('='));
+            const QColor colour(parts.value(1).trimmed());
+            if (parts.size() != 2 || !colour.isValid())
+                throw calc::Exception(("Bad row in the system colour table: " + row).toStdString());
+            rows.emplace(parts[0].trimmed(), colour);
+        }
+        return rows;
+    }();
+    return table;
+}
 
 void paint(QWidget* widget)
 {
@@ -34,10 +52,10 @@ void paint(QWidget* widget)
 
 QColor systemColour(const QString& name)
 {
-    for (const auto& [schemeName, rgb] : kScheme)
-        if (name == QLatin1String(schemeName))
-            return QColor(rgb);
-    return {};
+    const auto found = scheme().find(name);
+    if (found == scheme().end())
+        throw calc::Exception(("Unknown system colour " + name).toStdString());
+    return found->second;
 }
 
 void applySystemColours(QWidget* root)

@@ -41,10 +41,3 @@ std::optional<QChar> typedCharacter(const QKeyEvent& event, char decimalSeparato
         return std::nullopt;
     return text.at(0);
 }
-
-bool passesKeyFilter(QChar typed, char decimalSeparator)
-{
-    const char16_t c = typed.unicode();
-    return c == 8 || c == u'.' || (decimalSeparator != '\0' && c == char16_t(static_cast<unsigned char>(decimalSeparator)))
-           || (c >= u'0' && c <= u'9');
-}

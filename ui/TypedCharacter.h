@@ -17,8 +17,3 @@ class QKeyEvent;
 //   Alt+key the character it types (Windows sends it as a system character);
 //   any other key the text it produces.
 std::optional<QChar> typedCharacter(const QKeyEvent& event, char decimalSeparator);
-
-// The entries' key filter: backspace, the full stop, the decimal separator
-// and the ASCII digits 0 to 9 pass; full-width digits from an input method do
-// not, since the conversion refuses them.
-bool passesKeyFilter(QChar typed, char decimalSeparator);

@@ -1,13 +1,13 @@
 #include "Unit1.h"
 
 #include "Application.h"
-#include "CalculationRequest.h"
 #include "EntryLength.h"
+#include "EntryTable.h"
 #include "OutOfResources.h"
 #include "Formula.h"
 #include "LayoutFonts.h"
 #include "MenuBarStyle.h"
-#include "NumberFormatSettings.h"
+#include "FormLayout.h"
 #include "about.h"
 #include "MessageDialogs.h"
 #include "SystemColours.h"
@@ -37,9 +37,6 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | 
                                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
-// Shown when OK finds an entry empty.
-constexpr const char* kMissingValueMessage = "各项的值均不能为空，请重新输入！";
-
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
@@ -48,7 +45,12 @@ TForm1::TForm1(QWidget* parent)
     ui->setupUi(this);
     ApplyLayoutFonts(this);
     applySystemColours(this);
-    move(370, 202);
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        fields_[i] = findChild<QLineEdit*>(QString::fromLatin1(form::FieldName(static_cast<form::Field>(i))));
+    // The layout's window size is the client area and the menu bar above it,
+    // which the picture of its item may make taller.
+    const QSize clientArea(width(), height() - ui->MainMenu1->height());
+    move(DesignedPosition(QStringLiteral(":/forms/Unit1.ui")));
 
     imageList1_ = new TImageList(this, QStringLiteral(":/imagelists/ImageList1.txt"));
     imageList1_->Name = QStringLiteral("ImageList1");
@@ -64,14 +66,13 @@ TForm1::TForm1(QWidget* parent)
     auto* menuBarStyle = new MenuBarPictureStyle;
     menuBarStyle->setParent(ui->MainMenu1);
     ui->MainMenu1->setStyle(menuBarStyle);
-    // The layout's client area is 275 x 346 below the menu bar, which the
-    // picture of its item may make taller.
-    setFixedSize(275, ui->MainMenu1->sizeHint().height() + 346);
+    setFixedSize(clientArea.width(), ui->MainMenu1->sizeHint().height() + clientArea.height());
     loadTrayIcon();
 
-    for (const auto& [letter, entry] : letterEntries()) {
+    for (const auto& [letter, name] : form::kLetterFields) {
+        QLineEdit* entry = field(name);
         entry->installEventFilter(this);
-        ReportCutInput(entry);
+        ReportCutInput(entry, [this](int maxLength) { handlers_.EntryCut(maxLength); });
     }
     connect(ui->Button17, &QPushButton::clicked, this, &TForm1::Button17Click);
     connect(ui->Button18, &QPushButton::clicked, this, &TForm1::Button18Click);
@@ -103,23 +104,6 @@ void TForm1::resolveMenuImages()
 // TrayIcon1 is configured by its layout data alone.
 void TForm1::loadTrayIcon() { LoadTrayIconLayout(*trayIcon1_, QStringLiteral(":/layouts/TrayIcon1.txt")); }
 
-std::array<std::pair<calc::Letter, QLineEdit*>, calc::kLetterCount> TForm1::letterEntries() const
-{
-    using calc::Letter;
-    return {{{Letter::A, ui->Edit4},
-             {Letter::B, ui->Edit5},
-             {Letter::C, ui->Edit6},
-             {Letter::D, ui->Edit7},
-             {Letter::E, ui->Edit8},
-             {Letter::F, ui->Edit14},
-             {Letter::G, ui->Edit9},
-             {Letter::H, ui->Edit10},
-             {Letter::I, ui->Edit11},
-             {Letter::J, ui->Edit12},
-             {Letter::K, ui->Edit13},
-             {Letter::L, ui->Edit15}}};
-}
-
 void TForm1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -131,19 +115,13 @@ void TForm1::showEvent(QShowEvent* event)
     }
 }
 
-void TForm1::FormShow()
-{
-    ui->Edit4->setFocus();
-    ui->Edit5->setText(QStringLiteral("17"));
-    ui->Edit6->setText(QStringLiteral("17"));
-    ui->Edit13->setText(QStringLiteral("10"));
-}
+void TForm1::FormShow() { handlers_.FormShow(); }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* press = static_cast<QKeyEvent*>(event);
-        const std::optional<QChar> typed = typedCharacter(*press, calc::numberFormatSettings().decimalSeparator);
+        const std::optional<QChar> typed = typedCharacter(*press, NumberFormat().decimalSeparator);
         if (typed) {
             QChar key = *typed;
             Edit4KeyPress(watched, key);
@@ -179,56 +157,52 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::Edit4KeyPress(QObject*, QChar& key)
 {
-    if (!passesKeyFilter(key, calc::numberFormatSettings().decimalSeparator))
+    char32_t typed = key.unicode();
+    handlers_.Edit4KeyPress(typed);
+    if (typed == 0)
         key = QChar(0);
 }
 
-void TForm1::Button17Click()
+void TForm1::Button17Click() { handlers_.Button17Click(); }
+
+void TForm1::Button18Click() { handlers_.Button18Click(); }
+
+void TForm1::N1Click() { handlers_.N1Click(); }
+
+void TForm1::H1Click() { handlers_.H1Click(); }
+
+void TForm1::N3Click() { handlers_.N3Click(); }
+
+void TForm1::X1Click() { handlers_.X1Click(); }
+
+void TForm1::N4Click() { handlers_.N4Click(); }
+
+std::string TForm1::FieldText(form::Field name) const { return field(name)->text().toStdString(); }
+
+void TForm1::SetFieldText(form::Field name, std::string_view text)
 {
-    calc::EntrySet entries;
-    for (const auto& [letter, field] : letterEntries())
-        entries[letter] = field->text().toStdString();
-
-    const calc::CalculationOutcome outcome = calc::CalculatePrices(entries, calc::numberFormatSettings());
-    const std::array<std::pair<const std::optional<std::string>*, QLineEdit*>, 3> results = {{
-        {&outcome.results.fob, ui->Edit1},
-        {&outcome.results.cfr, ui->Edit2},
-        {&outcome.results.cfi, ui->Edit3},
-    }};
-    for (const auto& [text, field] : results)
-        if (text->has_value())
-            field->setText(QString::fromStdString(**text));
-
-    if (outcome.kind == calc::CalculationOutcome::MissingValue)
-        showInformation(QString::fromUtf8(kMissingValueMessage));
-    else if (outcome.kind == calc::CalculationOutcome::Failed)
-        TApplication::Instance()->ShowError(QString::fromStdString(outcome.message));
+    field(name)->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-void TForm1::Button18Click()
-{
-    for (QLineEdit* field : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit7, ui->Edit8, ui->Edit9,
-                             ui->Edit10, ui->Edit11, ui->Edit12, ui->Edit14, ui->Edit15})
-        field->clear();
-}
+void TForm1::FocusField(form::Field name) { field(name)->setFocus(); }
 
-void TForm1::showDialog(QDialog* dialog)
+void TForm1::ShowMessage(const form::MessageRequest& request) { showMessage(request); }
+
+void TForm1::ShowModal(form::Dialog dialog)
 {
-    if (dialog == nullptr)
+    QDialog* shown = dialog == form::Dialog::Formulafrm ? static_cast<QDialog*>(Formulafrm)
+                                                         : static_cast<QDialog*>(aboutfrm);
+    if (shown == nullptr)
         return;
-    TApplication::Instance()->ShowModal(dialog);
+    TApplication::Instance()->ShowModal(shown);
     activateWindow();
 }
 
-void TForm1::N1Click() { showDialog(Formulafrm); }
+void TForm1::CloseMainWindow() { close(); }
 
-void TForm1::H1Click() { showDialog(aboutfrm); }
+std::string TForm1::ApplicationTitle() const { return TApplication::Instance()->Title().toStdString(); }
 
-void TForm1::N3Click() { showDialog(aboutfrm); }
-
-void TForm1::X1Click() { close(); }
-
-void TForm1::N4Click() { close(); }
+calc::NumberFormatSettings TForm1::NumberFormat() const { return TApplication::Instance()->NumberFormat(); }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {

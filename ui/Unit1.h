@@ -2,13 +2,15 @@
 // The calculator window: twelve entries, three results, OK and CE, the main
 // menu and the tray icon's popup menu.
 #include "Component.h"
-#include "PriceFormulas.h"
+#include "Form1Handlers.h"
+#include "Form1Shell.h"
 
 #include <QMainWindow>
 
 #include <array>
 #include <memory>
-#include <utility>
+#include <string>
+#include <string_view>
 
 class QDialog;
 class QKeyEvent;
@@ -21,7 +23,7 @@ namespace Ui {
 class TForm1;
 }
 
-class TForm1 : public QMainWindow, public TComponent {
+class TForm1 : public QMainWindow, public TComponent, public form::TForm1Shell {
     Q_OBJECT
 
 public:
@@ -37,9 +39,8 @@ public:
 
 public slots:
     void FormShow();
-    // The key filter of all twelve entries: the typed character passes when
-    // it is a digit 0 to 9, a full stop, the decimal separator or backspace;
-    // any other becomes '\0' and is discarded.
+    // The key filter of all twelve entries: a character that does not pass
+    // becomes '\0' and is discarded.
     void Edit4KeyPress(QObject* sender, QChar& key);
     void Button17Click();
     void Button18Click();
@@ -49,17 +50,26 @@ public slots:
     void X1Click();
     void N4Click();
 
+public:
+    // The window's fields and services as the shared handlers reach them.
+    std::string FieldText(form::Field field) const override;
+    void SetFieldText(form::Field field, std::string_view text) override;
+    void FocusField(form::Field field) override;
+    void ShowMessage(const form::MessageRequest& request) override;
+    void ShowModal(form::Dialog dialog) override;
+    void CloseMainWindow() override;
+    std::string ApplicationTitle() const override;
+    calc::NumberFormatSettings NumberFormat() const override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Which entry field holds which letter.
-    std::array<std::pair<calc::Letter, QLineEdit*>, calc::kLetterCount> letterEntries() const;
+    QLineEdit* field(form::Field name) const { return fields_[static_cast<std::size_t>(name)]; }
     void resolveMenuImages();
     void loadTrayIcon();
-    void showDialog(QDialog* dialog);
 
     // Components owned by the window, in the order they are declared.
     TImageList* imageList1_ = nullptr;
@@ -67,6 +77,8 @@ private:
     TImageList* imageList2_ = nullptr;
     TPopupMenu* popupMenu1_ = nullptr;
     bool shown_ = false;
+    std::array<QLineEdit*, form::kFieldCount> fields_{};
+    form::TForm1Handlers handlers_{*this};
 };
 
 extern TForm1* Form1;

@@ -97,11 +97,20 @@ def load_form(path):
 
 
 def load_colours(path):
-    """The desktop's table of system colours: {"clMenu", qRgb(255, 255, 255)} rows."""
-    rows = re.findall(r'\{"(cl\w+)",\s*qRgb\((\d+),\s*(\d+),\s*(\d+)\)\}', pathlib.Path(path).read_text())
-    if not rows:
+    """The system colour table beside the layouts: "name = #RRGGBB" rows."""
+    colours = {}
+    for number, line in enumerate(pathlib.Path(path).read_text(encoding="utf-8").splitlines(), 1):
+        row = line.strip()
+        if not row or row.startswith("#"):
+            continue
+        match = re.fullmatch(r"(cl\w+)\s*=\s*#([0-9A-Fa-f]{6})", row)
+        if not match:
+            refuse(f"{path}:{number}: not a colour row: {row}")
+        value = int(match.group(2), 16)
+        colours[match.group(1)] = f"rgb({value >> 16}, {(value >> 8) & 255}, {value & 255})"
+    if not colours:
         refuse(f"{path}: no colour rows found")
-    return {name: f"rgb({r}, {g}, {b})" for name, r, g, b in rows}
+    return colours
 
 
 def css_font(layout_font, owner):
@@ -199,6 +208,8 @@ class Page:
                 kind = f' class="edit result{shared}" readonly'
             else:
                 kind = f' class="edit entry{shared}" inputmode="decimal"'
+            if "maxLength" in widget.props:
+                kind += f' maxlength="{int(widget.props["maxLength"])}"'
             return (f'<input id="{name}"{kind} type="text" aria-label="{accessible}" autocomplete="off" '
                     f'spellcheck="false"{tab}>')
         if widget.cls == "QPushButton":
@@ -348,7 +359,7 @@ def build(args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--resources", required=True, help="the resources folder with the .ui layouts")
-    parser.add_argument("--colours", required=True, help="the desktop's system colour table")
+    parser.add_argument("--colours", required=True, help="the system colour table beside the layouts")
     parser.add_argument("--template", required=True)
     parser.add_argument("--style", required=True)
     parser.add_argument("--script", required=True)

@@ -4,6 +4,7 @@
 #include "Exceptions.h"
 #include "LayoutFonts.h"
 #include "OutOfResources.h"
+#include "ProgramTexts.h"
 #include "MessageRecorder.h"
 #include "NumberFormatSettings.h"
 #include "QtNotificationArea.h"
@@ -74,17 +75,19 @@ QStringList resultTexts(const calc::CalculationOutcome& outcome)
     return texts;
 }
 
-// The process's decimal separator for one test, restored afterwards.
+// The application's decimal separator for one test, restored afterwards.
 class DecimalSeparator {
 public:
-    explicit DecimalSeparator(char separator) : saved_(calc::numberFormatSettings().decimalSeparator)
+    explicit DecimalSeparator(char separator) : saved_(TApplication::Instance()->NumberFormat())
     {
-        calc::numberFormatSettings().decimalSeparator = separator;
+        calc::NumberFormatSettings settings = saved_;
+        settings.decimalSeparator = separator;
+        TApplication::Instance()->SetNumberFormat(settings);
     }
-    ~DecimalSeparator() { calc::numberFormatSettings().decimalSeparator = saved_; }
+    ~DecimalSeparator() { TApplication::Instance()->SetNumberFormat(saved_); }
 
 private:
-    char saved_;
+    calc::NumberFormatSettings saved_;
 };
 
 // A receiver whose event handler fails, as a handler that raises does.
@@ -488,11 +491,13 @@ private slots:
 
     void localeChangeReloadsTheSeparators()
     {
+        const QByteArray savedLocale = qgetenv("LC_ALL");
         qputenv("LC_ALL", "C");
-        calc::numberFormatSettings().decimalSeparator = ',';
+        const DecimalSeparator comma(',');
         QEvent change(QEvent::LocaleChange);
         QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
-        QCOMPARE(calc::numberFormatSettings().decimalSeparator, '.');
+        QCOMPARE(TApplication::Instance()->NumberFormat().decimalSeparator, '.');
+        qputenv("LC_ALL", savedLocale);
     }
 
     void trayIconIsLoadedFromTheLayoutData()
@@ -566,7 +571,7 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, title);
-        QCOMPARE(ApplicationTitleFromPath(path), title);
+        QCOMPARE(QString::fromStdString(form::ApplicationTitleFromPath(path.toStdString())), title);
     }
 
     void fullStopRule_data()
@@ -586,7 +591,7 @@ private slots:
     {
         QFETCH(QString, message);
         QFETCH(QString, shown);
-        QCOMPARE(ErrorBoxText(message), shown);
+        QCOMPARE(QString::fromStdString(form::ErrorBoxText(message.toStdString())), shown);
     }
 
     void fatalStartupText()

@@ -13,6 +13,7 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
@@ -68,13 +69,26 @@ private slots:
     {
         ui()->Edit4->setText(QStringLiteral("100"));
         ui()->Edit10->setText(QStringLiteral("8.27"));
-        bool calculatorBlocked = false;
+        // A click on CE, as the window system delivers it: it reaches the
+        // calculator before the dialog opens, and not while it is shown.
+        int ceClicks = 0;
+        const QMetaObject::Connection counting =
+            connect(ui()->Button18, &QPushButton::clicked, [&ceClicks] { ++ceClicks; });
+        const auto clickCe = [this] {
+            const QPoint centre = ui()->Button18->mapTo(Form1, ui()->Button18->rect().center());
+            QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, centre);
+        };
+        clickCe();
+        QCOMPARE(ceClicks, 1);
+        ui()->Edit4->setText(QStringLiteral("100"));
+        ui()->Edit10->setText(QStringLiteral("8.27"));
         QWidget* shown = runModal([this] { ui()->N1->trigger(); }, [&](QWidget* dialog) {
-            calculatorBlocked = !Form1->isEnabled() || QApplication::activeModalWidget() == dialog;
+            clickCe();
             pressEnter(dialog);
         });
+        disconnect(counting);
         QCOMPARE(shown, static_cast<QWidget*>(Formulafrm));
-        QVERIFY(calculatorBlocked);
+        QCOMPARE(ceClicks, 1);
         QVERIFY(!Formulafrm->isVisible());
         QCOMPARE(Formulafrm->windowTitle(), QStringLiteral("公式"));
         QCOMPARE(Formulafrm->ui->Label3->text(), QStringLiteral("(A*(1-(B/(1+C)))*E*D*(F+1)+G)/(H*D*E)"));
@@ -114,7 +128,13 @@ private slots:
             QCOMPARE(common->BitBtn1->text(), QStringLiteral("确定"));
             QVERIFY(common->BitBtn1->isDefault());
             QVERIFY(!common->BitBtn1->icon().isNull());
-            QCOMPARE(dialog->palette().color(QPalette::Window), QColor(236, 233, 216));
+            // Painted as it is shown, after the style's own polish.
+            QColor shownColour;
+            runModal([dialog] { dialog->exec(); }, [&](QWidget* shown) {
+                shownColour = shown->palette().color(QPalette::Window);
+                pressEnter(shown);
+            });
+            QCOMPARE(shownColour, QColor(236, 233, 216));
         }
         // One decoded picture, shared, not one decoding per dialog.
         QCOMPARE(aboutfrm->sharedUi->Image1->pixmap().cacheKey(), Formulafrm->sharedUi->Image1->pixmap().cacheKey());
@@ -133,8 +153,8 @@ private slots:
         QCOMPARE(Formulafrm->result(), int(QDialog::Rejected));
     }
 
-    // Runs last among the showings of aboutfrm's position: its first showing
-    // happened above, centred; a move is kept for the next one.
+    // A dialog of its own, never shown before: its first showing is centred,
+    // and a move is kept for the next one.
     void firstShowingCentredLaterWhereItWasLeft()
     {
         auto* fresh = new Taboutfrm; // never shown yet

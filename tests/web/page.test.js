@@ -311,14 +311,22 @@ describe('the page', { concurrency: false }, () => {
     await page.close();
   });
 
-  it('types and computes with a comma under a comma locale', async () => {
+  it('under a comma locale refuses a typed full stop on OK and computes with a comma', async () => {
     // Headless chromium takes its languages from --accept-lang, not --lang.
     const german = await launchChromium(['--lang=de-DE', '--accept-lang=de-DE']);
     try {
       const { page, problems } = await openPage(german, pathToFileURL(kPage).href);
-      const values = { ...kWorkedExample, H: '8.,27' };
-      for (const [letter, text] of Object.entries(values)) await typeInto(page, letter, text);
-      assert.equal(await fieldValue(page, kCaption.H), '8,27', 'the full stop is not typed');
+      for (const [letter, text] of Object.entries(kWorkedExample)) await typeInto(page, letter, text);
+      assert.equal(await fieldValue(page, kCaption.H), '8.27', 'the full stop is typed, not dropped');
+      await press(page, 'OK');
+      const refusal = await waitForDialog(page, 'pricecalc');
+      assert.deepEqual(refusal.texts, ['pricecalc', "'8.27' is not a valid floating point value.", 'OK']);
+      await page.keyboard.press('Enter');
+      await waitForNoDialog(page);
+
+      await (await field(page, kCaption.H)).click({ count: 3 }); // the whole text selected, then replaced
+      await page.keyboard.type('8,27');
+      assert.equal(await fieldValue(page, kCaption.H), '8,27');
       await press(page, 'OK');
       await page.waitForFunction(() => document.getElementById('Edit3').value !== '');
       assert.deepEqual(await fieldValues(page, ['FOB', 'CFR', 'CFI']),
@@ -327,6 +335,39 @@ describe('the page', { concurrency: false }, () => {
     } finally {
       await german.close();
     }
+  });
+
+  it('cuts a paste at the entry limit, says so, and stays quick', async () => {
+    const { page, problems } = await openPage(browser, pathToFileURL(kPage).href);
+    await page.bringToFront(); // the clipboard serves the focused page only
+    // A megabyte: the largest text headless chromium's copy command takes.
+    const huge = '1'.repeat(1024 * 1024);
+    const started = Date.now();
+    await pasteInto(page, 'A', huge);
+    const notice = await waitForDialog(page, '提示');
+    assert.deepEqual(notice.texts, ['提示', '每项最多可输入 32767 个字符，超出部分已舍去。', '确定']);
+    await page.keyboard.press('Enter');
+    await waitForNoDialog(page);
+    assert.equal((await fieldValue(page, kCaption.A)).length, 32767);
+    // Each action answers within a frame or so; measured in the page, where
+    // the test driver's own round trips do not count.
+    const slowest = await page.evaluate(async () => {
+      const timed = async (act) => {
+        const start = performance.now();
+        act();
+        await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+        return performance.now() - start;
+      };
+      const ok = document.getElementById('Button17');
+      const times = [await timed(() => ok.click())];
+      document.querySelector('dialog[open] [data-default]')?.click();
+      times.push(await timed(() => document.getElementById('Button18').click()));
+      return Math.max(...times);
+    });
+    assert.ok(slowest < 100, `slowest action took ${slowest} ms`);
+    assert.ok(Date.now() - started < 60000);
+    assert.deepEqual(problems, []);
+    await page.close();
   });
 });
 

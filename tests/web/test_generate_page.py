@@ -26,7 +26,7 @@ class GeneratePage(unittest.TestCase):
         page = SOURCE / "web" / "page"
         return subprocess.run(
             [sys.executable, str(SOURCE / "web" / "generate_page.py"),
-             "--resources", str(self.work / "resources"), "--colours", str(SOURCE / "ui" / "SystemColours.cpp"),
+             "--resources", str(self.work / "resources"), "--colours", str(SOURCE / "resources" / "layouts" / "SystemColours.txt"),
              "--template", str(page / "pricecalc.html.in"), "--style", str(page / "pricecalc.css"),
              "--script", str(page / "pricecalc.js"), "--bridge", str(page / "core-bridge.js"),
              "--core-js", str(self.work / "core.js"), "--core-wasm", str(self.work / "core.wasm"),
@@ -43,9 +43,9 @@ class GeneratePage(unittest.TestCase):
         result = self.generate()
         self.assertEqual(result.returncode, 0, result.stderr)
         page = (self.work / "page.html").read_text()
-        self.assertIn('<input id="Edit4" class="edit entry" inputmode="decimal" type="text" aria-label="含税单价(A)"', page)
+        self.assertIn('<input id="Edit4" class="edit entry" inputmode="decimal" maxlength="32767" type="text" aria-label="含税单价(A)"', page)
         self.assertIn("#Edit13{left:150px;top:207px;width:80px;height:21px;background-color:rgb(212, 208, 200)}", page)
-        self.assertIn('id="Edit9" class="edit entry" inputmode="decimal" type="text" aria-label="国内运杂费和(G)" '
+        self.assertIn('id="Edit9" class="edit entry" inputmode="decimal" maxlength="32767" type="text" aria-label="国内运杂费和(G)" '
                       'autocomplete="off" spellcheck="false" tabindex="1"', page)
         self.assertNotIn("退出", page, "a page cannot end itself")
 

@@ -156,6 +156,26 @@
     };
   };
 
+  // The window's handlers, written once in the core, run over the accessors
+  // of `shell`: fieldText(name), setFieldText(name, text), focusField(name),
+  // showMessage(kind, caption, text, button), showModal(name),
+  // closeMainWindow() and fileName().
+  PricecalcCore.prototype.attachShell = function (shell) {
+    this.module.pricecalcShell = shell;
+  };
+
+  for (const handler of ['FormShow', 'Button17Click', 'Button18Click', 'N1Click', 'H1Click']) {
+    PricecalcCore.prototype[handler] = function () { this.module['_pricecalc_' + handler](); };
+  }
+
+  PricecalcCore.prototype.EntryCut = function (maxLength) { this.module._pricecalc_EntryCut(maxLength); };
+
+  // The character typed, or '\0' when the key filter discards it.
+  PricecalcCore.prototype.Edit4KeyPress = function (character) {
+    const kept = this.module._pricecalc_Edit4KeyPress(character.codePointAt(0));
+    return kept === 0 ? '\0' : character;
+  };
+
   if (typeof module === 'object' && module.exports) module.exports = PricecalcCore;
   else root.PricecalcCore = PricecalcCore;
 })(this);

@@ -3,15 +3,8 @@
 (function () {
   'use strict';
 
-  // The entry fields of the letters A to L, in letter order.
-  const kEntryFields = ['Edit4', 'Edit5', 'Edit6', 'Edit7', 'Edit8', 'Edit14',
-    'Edit9', 'Edit10', 'Edit11', 'Edit12', 'Edit13', 'Edit15'];
-  const kResultFields = ['Edit1', 'Edit2', 'Edit3']; // FOB, CFR, CFI
-  // CE empties the results and every entry but the three preset ones.
-  const kClearedByCE = ['Edit1', 'Edit2', 'Edit3', 'Edit4', 'Edit7', 'Edit8', 'Edit9',
-    'Edit10', 'Edit11', 'Edit12', 'Edit14', 'Edit15'];
-  const kPresets = [['Edit5', '17'], ['Edit6', '17'], ['Edit13', '10']];
-  const kMissingValueMessage = '各项的值均不能为空，请重新输入！';
+  // The entries of the letters A to L, the only fields that take typing.
+  const kEntrySelector = 'input.entry';
   const kBackspace = '\b';
 
   const byId = (id) => document.getElementById(id);
@@ -34,7 +27,6 @@
   }
 
   let core = null;
-  let decimalSeparator = '.'; // until the core has taken the locale's
   let separatorsRead = false;
   // The core is compiled and instantiated here, at once; `core` is set as
   // soon as this script has run.
@@ -51,22 +43,11 @@
     separatorsRead = true;
     const items = localeSeparatorItems();
     core.loadSeparators(items.decimal, items.thousand);
-    decimalSeparator = core.decimalSeparator();
   }
 
-  // The application title: the file's name cut at its first full stop, every
-  // character after the first in lower case.
-  function applicationTitle() {
-    let name = decodeURIComponent(location.pathname.split('/').pop() || '') || 'pricecalc.html';
-    const stop = name.indexOf('.');
-    if (stop >= 0) name = name.slice(0, stop);
-    return name.length > 1 ? name[0] + name.slice(1).toLowerCase() : name;
-  }
-
-  // The error box ends a message with a full stop when its last character
-  // sorts above one.
-  function errorBoxText(message) {
-    return message.length > 0 && message[message.length - 1] > '.' ? message + '.' : message;
+  // The page's file name takes the executable's place in the title rule.
+  function fileName() {
+    return decodeURIComponent(location.pathname.split('/').pop() || '') || 'pricecalc.html';
   }
 
   // --- Modal dialogs -----------------------------------------------------
@@ -114,20 +95,19 @@
     return showModal(box);
   }
 
-  function showInformation(text) {
-    return showMessage('information', '提示', text, '确定');
-  }
-
-  function showErrorBox(message) {
-    return showMessage('error', applicationTitle(), errorBoxText(message), 'OK');
-  }
-
   // --- The window's handlers ---------------------------------------------
+  // Written once in the core; the page lends them its fields and dialogs.
 
-  function FormShow() {
-    byId('Edit4').focus();
-    for (const [field, text] of kPresets) byId(field).value = text;
-  }
+  const shell = {
+    fieldText: (name) => byId(name).value,
+    setFieldText: (name, text) => { byId(name).value = text; },
+    focusField: (name) => byId(name).focus(),
+    showMessage: (kind, caption, text, button) => { showMessage(kind, caption, text, button); },
+    showModal: (name) => { showModal(byId(name)); },
+    // A page cannot end itself: it has no exit command.
+    closeMainWindow: () => {},
+    fileName: fileName,
+  };
 
   // The character a key types, in the sense of a Windows edit control, or
   // null for keys that type none (Tab, arrows, Delete, Home, End, F-keys).
@@ -146,14 +126,12 @@
     return event.key.length === 1 || /^[\uD800-\uDBFF][\uDC00-\uDFFF]$/.test(event.key) ? event.key : null;
   }
 
-  function passesKeyFilter(character) {
-    readSeparators();
-    return character === kBackspace || character === decimalSeparator || (character >= '0' && character <= '9');
-  }
-
-  // Shared by all twelve entries: a discarded character never reaches the entry.
+  // Shared by all twelve entries: a discarded character never reaches the
+  // entry. Nothing is typed before the core is there.
   function Edit4KeyPress(character) {
-    return passesKeyFilter(character) ? character : '\0';
+    if (!core) return '\0';
+    readSeparators();
+    return core.Edit4KeyPress(character);
   }
 
   function filterKeyDown(event) {
@@ -167,35 +145,41 @@
   // keyboard or an input method; pasted and dropped text does not pass the
   // filter, as on the desktop.
   function filterTypedText(event) {
+    const entry = event.target;
     if (event.inputType !== 'insertText' && event.inputType !== 'insertCompositionText') return;
     const typed = event.data || '';
     const kept = Array.from(typed).filter((character) => Edit4KeyPress(character) !== '\0').join('');
     if (kept === typed) return;
     event.preventDefault();
     if (kept && event.inputType === 'insertText') {
-      const entry = event.target;
       entry.setRangeText(kept, entry.selectionStart, entry.selectionEnd, 'end');
       entry.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: kept }));
     }
   }
 
+  // The entry's maxlength cuts a paste or a drop silently; the user is told,
+  // once the text is in, and by one box however often the entry refuses.
+  function noteCutInput(event) {
+    const entry = event.target;
+    const data = event.clipboardData || event.dataTransfer;
+    const inserted = data ? data.getData('text/plain') : '';
+    const kept = entry.value.length - (entry.selectionEnd - entry.selectionStart);
+    if (entry.maxLength < 0 || kept + inserted.length <= entry.maxLength) return;
+    entry.addEventListener('input', function cut() {
+      entry.removeEventListener('input', cut);
+      if (core && !byId('MessageBox').open) core.EntryCut(entry.maxLength);
+    });
+  }
+
   async function Button17Click() {
     const calculator = core || await coreReady;
     readSeparators();
-    const outcome = calculator.calculate(kEntryFields.map((field) => byId(field).value));
-    [outcome.fob, outcome.cfr, outcome.cfi].forEach((text, index) => {
-      if (text !== null) byId(kResultFields[index]).value = text;
-    });
-    if (outcome.kind === 'MissingValue') await showInformation(kMissingValueMessage);
-    else if (outcome.kind === 'Failed') await showErrorBox(outcome.message);
+    calculator.Button17Click();
   }
 
-  function Button18Click() {
-    for (const field of kClearedByCE) byId(field).value = '';
-  }
-
-  function N1Click() { return showModal(byId('Formulafrm')); }
-  function H1Click() { return showModal(byId('aboutfrm')); }
+  function Button18Click() { if (core) core.Button18Click(); }
+  function N1Click() { if (core) core.N1Click(); }
+  function H1Click() { if (core) core.H1Click(); }
 
   // --- The main menu -----------------------------------------------------
 
@@ -262,9 +246,11 @@
 
   // --- Wiring --------------------------------------------------------------
 
-  for (const field of kEntryFields) {
-    byId(field).addEventListener('keydown', filterKeyDown);
-    byId(field).addEventListener('beforeinput', filterTypedText);
+  for (const entry of document.querySelectorAll(kEntrySelector)) {
+    entry.addEventListener('keydown', filterKeyDown);
+    entry.addEventListener('beforeinput', filterTypedText);
+    entry.addEventListener('paste', noteCutInput);
+    entry.addEventListener('drop', noteCutInput);
   }
   byId('Button17').addEventListener('click', Button17Click);
   byId('Button18').addEventListener('click', Button18Click);
@@ -272,12 +258,13 @@
   setUpDialog(byId('aboutfrm'), false);
   setUpDialog(byId('MessageBox'), true);
 
-  FormShow();
-  coreReady.then(() => {
+  coreReady.then((loaded) => {
+    loaded.attachShell(shell);
+    loaded.FormShow();
     document.documentElement.dataset.state = 'ready';
     (window.requestIdleCallback || setTimeout)(readSeparators);
   }, (error) => {
     document.documentElement.dataset.state = 'failed';
-    showErrorBox(String(error && error.message || error));
+    showMessage('error', fileName(), String(error && error.message || error), 'OK');
   });
 })();

@@ -1,7 +1,10 @@
-// The calculation core as the page calls it: plain C functions over the
-// module's memory, so the page needs no binding library.
+// The calculation core and the window's handlers as the page calls them:
+// plain C functions over the module's memory, so the page needs no binding
+// library.
 #include "CalculationRequest.h"
+#include "Form1Handlers.h"
 #include "NumberFormatSettings.h"
+#include "PageShell.h"
 
 #include <emscripten/emscripten.h>
 
@@ -11,13 +14,14 @@
 
 namespace {
 
-calc::NumberFormatSettings pageSettings;
+TPageShell pageShell;
+form::TForm1Handlers handlers(pageShell);
 calc::CalculationOutcome lastOutcome;
 
 // The one place where the page's separators reach the core.
 calc::CalculationOutcome calculateWithPageSettings(const calc::EntrySet& entries)
 {
-    return calc::CalculatePrices(entries, pageSettings);
+    return calc::CalculatePrices(entries, pageShell.settings);
 }
 
 enum OutcomeText { kFob, kCfr, kCfi, kMessage };
@@ -46,11 +50,29 @@ extern "C" {
 // the same one-byte rule as the desktop's locale items.
 EMSCRIPTEN_KEEPALIVE void pricecalc_load_separators(const char* decimalItem, const char* thousandItem)
 {
-    pageSettings.decimalSeparator = calc::SeparatorFromLocaleItem(decimalItem, '.');
-    pageSettings.thousandSeparator = calc::SeparatorFromLocaleItem(thousandItem, ',');
+    pageShell.settings = calc::NumberFormatSettingsFromItems(decimalItem, thousandItem);
 }
 
-EMSCRIPTEN_KEEPALIVE int pricecalc_decimal_separator() { return static_cast<unsigned char>(pageSettings.decimalSeparator); }
+EMSCRIPTEN_KEEPALIVE int pricecalc_decimal_separator()
+{
+    return static_cast<unsigned char>(pageShell.settings.decimalSeparator);
+}
+
+// The window's handlers, over the page's accessors (Module.pricecalcShell).
+EMSCRIPTEN_KEEPALIVE void pricecalc_FormShow() { handlers.FormShow(); }
+EMSCRIPTEN_KEEPALIVE void pricecalc_Button17Click() { handlers.Button17Click(); }
+EMSCRIPTEN_KEEPALIVE void pricecalc_Button18Click() { handlers.Button18Click(); }
+EMSCRIPTEN_KEEPALIVE void pricecalc_N1Click() { handlers.N1Click(); }
+EMSCRIPTEN_KEEPALIVE void pricecalc_H1Click() { handlers.H1Click(); }
+EMSCRIPTEN_KEEPALIVE void pricecalc_EntryCut(int maxLength) { handlers.EntryCut(maxLength); }
+
+// The key filter: the character typed, or 0 when it is discarded.
+EMSCRIPTEN_KEEPALIVE std::uint32_t pricecalc_Edit4KeyPress(std::uint32_t typed)
+{
+    char32_t key = typed;
+    handlers.Edit4KeyPress(key);
+    return key;
+}
 
 // The twelve entry texts A to L laid end to end in UTF-8, with their byte
 // lengths. Returns the outcome kind; the texts stay readable until the next call.
