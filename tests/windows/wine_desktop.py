@@ -165,6 +165,13 @@ class WineDesktop(Desktop):
             subprocess.run(["wineserver", "-w"], env=self.wine_env, stderr=subprocess.DEVNULL)
         return self
 
+    def spawn(self, command, **kwargs):
+        # The window manager's and the tray host's complaints go to the artifacts.
+        if command[0] in ("openbox", "trayer") and "stderr" not in kwargs:
+            with open(os.path.join(self.artifacts, command[0] + ".log"), "ab") as log:
+                return super().spawn(command, stderr=log, **kwargs)
+        return super().spawn(command, **kwargs)
+
     def start_tray(self):
         # Wine's XEmbed icons stay blank and lose their clicks in a strip
         # that sizes itself to its icons: a fixed width.
