@@ -2,10 +2,14 @@
 //   CalculatePrices of the worked example, per call: wasm under node (through
 //   the page's bridge, texts in and out) against the native core (bench_calc);
 //   load to an interactive window in headless chromium from disk, against an
-//   empty page loaded the same way; the page file's size.
+//   empty page loaded the same way; the same for the hosted build from its
+//   service worker's cache, against an empty page that a worker serves from
+//   its cache too; the page file's size.
 //
 //   PRICECALC_WASM_DIR=build/web/wasm PRICECALC_NODE_MODULES=build/tests/web/node/node_modules \
 //     node bench/web.js build/bench/bench_calc build/web/pricecalc.html [loads]
+//
+// The hosted build is taken from the folder "hosted" beside the page.
 'use strict';
 
 const { execFileSync } = require('node:child_process');
@@ -14,7 +18,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { loadCore } = require('../tests/web/core');
-const { launchChromium } = require('../tests/web/browser');
+const { launchChromium, serveFolder } = require('../tests/web/browser');
 
 const [benchCalc, pagePath, loadsArgument] = process.argv.slice(2);
 const kLoads = Number(loadsArgument || 15);
@@ -67,36 +71,54 @@ function nativeNanosecondsPerCall() {
 // Milliseconds from the start of the navigation to the moment the page is
 // loaded and its condition holds, as the page's own clock tells; each load
 // in a fresh tab, the two pages taking turns.
-async function loadTimes(pages) {
-  const browser = await launchChromium();
+async function loadTimes(browser, pages) {
   const times = pages.map(() => []);
-  try {
-    for (let round = 0; round < kLoads + 1; ++round) {
-      for (const [index, { url, ready }] of pages.entries()) {
-        const tab = await browser.newPage();
-        await tab.evaluateOnNewDocument((kind) => {
-          const holds = kind === 'window'
-            ? () => document.documentElement.dataset.state === 'ready' && document.activeElement.id === 'Edit4'
-            : () => true;
-          const check = () => {
-            if (window.__readyAt === undefined && document.readyState === 'complete' && holds()) {
-              window.__readyAt = performance.now();
-            }
-          };
-          new MutationObserver(check).observe(document, { attributes: true, childList: true, subtree: true });
-          window.addEventListener('load', check);
-          document.addEventListener('focusin', check);
-        }, ready);
-        await tab.goto(url, { waitUntil: 'load' });
-        await tab.waitForFunction(() => window.__readyAt !== undefined);
-        if (round > 0) times[index].push(await tab.evaluate(() => window.__readyAt)); // round 0 warms up
-        await tab.close();
+  for (let round = 0; round < kLoads + 1; ++round) {
+    for (const [index, { url, ready, worker }] of pages.entries()) {
+      const tab = await browser.newPage();
+      await tab.evaluateOnNewDocument((kind) => {
+        const holds = kind === 'window'
+          ? () => document.documentElement.dataset.state === 'ready' && document.activeElement.id === 'Edit4'
+          : () => true;
+        const check = () => {
+          if (window.__readyAt === undefined && document.readyState === 'complete' && holds()) {
+            window.__readyAt = performance.now();
+          }
+        };
+        new MutationObserver(check).observe(document, { attributes: true, childList: true, subtree: true });
+        window.addEventListener('load', check);
+        document.addEventListener('focusin', check);
+      }, ready);
+      await tab.goto(url, { waitUntil: 'load' });
+      await tab.waitForFunction(() => window.__readyAt !== undefined);
+      if (worker && !(await tab.evaluate(() => navigator.serviceWorker.controller !== null))) {
+        throw new Error(`${url} was not served by its worker`);
       }
+      if (round > 0) times[index].push(await tab.evaluate(() => window.__readyAt)); // round 0 warms up
+      await tab.close();
     }
-  } finally {
-    await browser.close();
   }
   return times.map(median);
+}
+
+// An empty page that a worker made from the hosted build's own serves from
+// its cache: the same way as the app, less the app.
+function writeEmptyApp(folder) {
+  const template = fs.readFileSync(path.join(__dirname, '..', 'web', 'hosted', 'service-worker.js'), 'utf8');
+  fs.writeFileSync(path.join(folder, 'sw.js'), template.replace('@VERSION@', 'empty')
+    .replace('@FILES@', '["empty.html"]').replace('@PAGE@', 'empty.html'));
+  fs.writeFileSync(path.join(folder, 'empty.html'), '<!DOCTYPE html><html><head><meta charset="utf-8"><title>empty</title>'
+    + "<script>navigator.serviceWorker.register('sw.js')</script></head><body></body></html>");
+}
+
+// After one visit, until the worker has cached the files and answers.
+async function installWorker(browser, url) {
+  const tab = await browser.newPage();
+  await tab.goto(url, { waitUntil: 'load' });
+  await tab.evaluate(() => navigator.serviceWorker.ready);
+  await tab.reload({ waitUntil: 'load' });
+  await tab.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  await tab.close();
 }
 
 async function main() {
@@ -105,16 +127,27 @@ async function main() {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'pricecalc-bench-'));
   const empty = path.join(scratch, 'empty.html');
   fs.writeFileSync(empty, '<!DOCTYPE html><html><head><meta charset="utf-8"><title>empty</title></head><body></body></html>');
+  writeEmptyApp(scratch);
+  const hosted = await serveFolder(path.join(path.dirname(pagePath), 'hosted'));
+  const emptyApp = await serveFolder(scratch); // another origin: a worker and a cache of its own
+  const browser = await launchChromium();
   let loads;
   try {
-    loads = await loadTimes([
+    await installWorker(browser, `${hosted.origin}/pricecalc.html`);
+    await installWorker(browser, `${emptyApp.origin}/empty.html`);
+    loads = await loadTimes(browser, [
       { url: pathToFileURL(pagePath).href, ready: 'window' }, // the core loaded, the caret in A
       { url: pathToFileURL(empty).href, ready: 'loaded' },
+      { url: `${hosted.origin}/pricecalc.html`, ready: 'window', worker: true },
+      { url: `${emptyApp.origin}/empty.html`, ready: 'loaded', worker: true },
     ]);
   } finally {
+    await browser.close();
+    await hosted.close();
+    await emptyApp.close();
     fs.rmSync(scratch, { recursive: true, force: true });
   }
-  const [page, blank] = loads;
+  const [page, blank, cachedPage, cachedBlank] = loads;
   const size = fs.statSync(pagePath).size;
   const rows = [
     ['CalculatePrices per call, wasm vs native', `${wasm.alone.toFixed(0)} ns`, `${native.toFixed(0)} ns`,
@@ -122,6 +155,8 @@ async function main() {
     ['the same through the page\'s bridge vs native', `${wasm.bridge.toFixed(0)} ns`, `${native.toFixed(0)} ns`,
       wasm.bridge / native, null], // the glue around the call, for reference: no goal
     ['load to interactive from disk vs empty page', `${page.toFixed(1)} ms`, `${blank.toFixed(1)} ms`, page / blank, 2],
+    ['the same, hosted, from the worker\'s cache', `${cachedPage.toFixed(1)} ms`, `${cachedBlank.toFixed(1)} ms`,
+      cachedPage / cachedBlank, 2],
   ];
   let ok = true;
   for (const [what, ours, theirs, ratio, limit] of rows) {

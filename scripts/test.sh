@@ -7,5 +7,5 @@ build=${PRICECALC_BUILD_DIR:-$top/build}
 bash "$top/scripts/setup.sh"
 bash "$top/scripts/build.sh" -DPRICECALC_WERROR=ON
 cd "$build"
-ctest --output-on-failure -j2 --timeout 1200
+ctest --output-on-failure -j2 --timeout 1200 --schedule-random
 grep -h '^fuzz coverage:' Testing/Temporary/LastTest.log || true

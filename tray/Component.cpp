@@ -1,6 +1,18 @@
 #include "Component.h"
 
 #include <algorithm>
+#include <cctype>
+
+namespace {
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+} // namespace
 
 TComponent::TComponent(TComponent* owner) : owner_(owner)
 {
@@ -26,10 +38,10 @@ TComponent::~TComponent()
     }
 }
 
-TComponent* TComponent::FindComponent(const QString& name) const
+TComponent* TComponent::FindComponent(std::string_view name) const
 {
     for (TComponent* component : components_)
-        if (component->Name.compare(name, Qt::CaseInsensitive) == 0)
+        if (sameName(component->Name, name))
             return component;
     return nullptr;
 }

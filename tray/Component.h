@@ -2,10 +2,11 @@
 // A small component base: an owner that destroys what it owns, a name, the
 // loading state that layout data sets, Loaded once the data is applied, and
 // removal notices to the components of the same owner. There is no form
-// designer, so no component ever runs in a designing state.
-#include <QString>
-
+// designer, so no component ever runs in a designing state. Names are ASCII
+// and found without regard to case.
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 enum TOperation { opInsert, opRemove };
@@ -23,9 +24,9 @@ public:
 
     TComponent* Owner() const { return owner_; }
     const std::vector<TComponent*>& Components() const { return components_; }
-    TComponent* FindComponent(const QString& name) const;
+    TComponent* FindComponent(std::string_view name) const;
 
-    QString Name;
+    std::string Name;
     std::uint8_t ComponentState = 0;
 
     // Layout data sets the loading flag before it applies its values...

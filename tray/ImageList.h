@@ -1,24 +1,25 @@
 #pragma once
-// A component holding a list of 16 x 16 images, read from a resource that
-// names one image a line. An image with a twice as large version beside it
-// (name@2x.png) draws that one where a pixel is two or more on the screen.
+// A component holding a list of 16 x 16 images, named by its source (the
+// resource that lists them). Each platform derives the one that holds its
+// pictures; the tray icon needs only the count and the icon of an index.
 #include "Component.h"
+#include "Icon.h"
 
-#include <QIcon>
-#include <QPixmap>
-#include <QString>
-#include <QVector>
+#include <string>
 
 class TImageList : public TComponent {
 public:
-    TImageList(TComponent* owner, const QString& listResource);
+    TImageList(TComponent* owner, std::string source, int count)
+        : TComponent(owner), source_(std::move(source)), count_(count)
+    {
+    }
 
-    int Count() const { return static_cast<int>(images_.size()); }
-    // The image at index as an icon; a null icon outside the list.
-    QIcon GetIcon(int index) const;
-    QPixmap GetPixmap(int index) const;
+    const std::string& Source() const { return source_; }
+    int Count() const { return count_; }
+    // The image at index; no icon outside the list.
+    TIcon GetIcon(int index) const { return index >= 0 && index < count_ ? TIcon::Image(source_, index) : TIcon{}; }
 
 private:
-    QVector<QPixmap> images_;
-    QVector<QIcon> icons_;
+    std::string source_;
+    int count_;
 };

@@ -1,10 +1,6 @@
 #include "MessageWindow.h"
 
-#include <QGuiApplication>
-#include <QSessionManager>
-
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -19,32 +15,28 @@ std::vector<TMessageWindow*>& allWindows()
 TMessageWindow::TMessageWindow(Procedure procedure) : procedure_(std::move(procedure))
 {
     allWindows().push_back(this);
-    // The session asking whether it may end, and then ending.
-    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(application, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
-            sessionEnding_ = Perform(WM_QUERYENDSESSION, 0, 0) != 0;
-        });
-        connect(application, &QCoreApplication::aboutToQuit, this, [this] {
-            if (sessionEnding_)
-                Perform(WM_ENDSESSION, 1, 0);
-        });
-    }
 }
 
-qintptr TMessageWindow::Perform(unsigned message, quintptr wParam, qintptr lParam)
+TMessageWindow::~TMessageWindow() { std::erase(allWindows(), this); }
+
+std::intptr_t TMessageWindow::Perform(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
     TMessage m{message, wParam, lParam, 0};
     procedure_(m);
     return m.Result;
 }
 
-TMessageWindow::~TMessageWindow() { std::erase(allWindows(), this); }
+bool TMessageWindow::Exists(const TMessageWindow* window)
+{
+    return std::find(allWindows().begin(), allWindows().end(), window) != allWindows().end();
+}
 
-void TMessageWindow::Broadcast(unsigned message)
+std::vector<TMessageWindow*> TMessageWindow::All() { return allWindows(); }
+
+void TMessageWindow::Broadcast(unsigned message, std::uintptr_t wParam)
 {
     // A procedure may create or destroy message windows: walk a copy.
-    const std::vector<TMessageWindow*> windows = allWindows();
-    for (TMessageWindow* window : windows)
-        if (std::find(allWindows().begin(), allWindows().end(), window) != allWindows().end())
-            window->Perform(message, 0, 0);
+    for (TMessageWindow* window : All())
+        if (Exists(window))
+            window->Perform(message, wParam, 0);
 }

@@ -1,24 +1,30 @@
 #pragma once
 // The notification area as the tray icon uses it: add, modify and delete
 // requests that carry the icon's whole record and answer done or refused.
-#include <QIcon>
-#include <QPointer>
+#include "Icon.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
-class QMenu;
 class TMessageWindow;
 
-inline constexpr std::uint32_t NIM_ADD = 0;
-inline constexpr std::uint32_t NIM_MODIFY = 1;
-inline constexpr std::uint32_t NIM_DELETE = 2;
+namespace nim {
+inline constexpr std::uint32_t Add = 0;
+inline constexpr std::uint32_t Modify = 1;
+inline constexpr std::uint32_t Delete = 2;
+} // namespace nim
 
-inline constexpr std::uint32_t NIF_MESSAGE = 1;
-inline constexpr std::uint32_t NIF_ICON = 2;
-inline constexpr std::uint32_t NIF_TIP = 4;
+namespace nif {
+inline constexpr std::uint32_t Message = 1;
+inline constexpr std::uint32_t Icon = 2;
+inline constexpr std::uint32_t Tip = 4;
+} // namespace nif
 
 inline constexpr std::size_t kTipBytes = 64;
+
+// A popup menu by the id its component carries; 0 is none.
+using TMenuId = std::uint32_t;
 
 // The icon's record: the pair of hWnd and uID identifies the icon; szTip holds
 // the tip in code page 936, at most 63 bytes and a zero byte. contextMenu is
@@ -30,14 +36,14 @@ struct TNotifyIconData {
     std::uintptr_t uID = 0;
     std::uint32_t uFlags = 0;
     std::uint32_t uCallbackMessage = 0;
-    QIcon hIcon;
+    TIcon hIcon;
     std::array<char, kTipBytes> szTip{};
-    QPointer<QMenu> contextMenu;
+    TMenuId contextMenu = 0;
 };
 
 class TNotificationArea {
 public:
     virtual ~TNotificationArea() = default;
-    // True when the request was carried out.
-    virtual bool Shell_NotifyIcon(std::uint32_t request, const TNotifyIconData& data) = 0;
+    // True when the request (nim::Add, nim::Modify, nim::Delete) was carried out.
+    virtual bool NotifyIcon(std::uint32_t request, const TNotifyIconData& data) = 0;
 };

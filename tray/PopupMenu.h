@@ -1,20 +1,18 @@
 #pragma once
-// A popup menu as a component of its window.
+// A popup menu as a component of its window; each platform derives the one
+// that holds its menu. The id names the menu to a notification area that
+// draws it itself.
 #include "Component.h"
-
-#include <QMenu>
-#include <QPoint>
-
-#include <memory>
+#include "NotificationArea.h"
 
 class TPopupMenu : public TComponent {
 public:
-    explicit TPopupMenu(TComponent* owner) : TComponent(owner), menu_(std::make_unique<QMenu>()) {}
+    explicit TPopupMenu(TComponent* owner);
 
-    QMenu* menu() const { return menu_.get(); }
+    TMenuId MenuId() const { return id_; }
     // Opens the menu at a point in screen coordinates.
-    virtual void Popup(int x, int y) { menu_->popup(QPoint(x, y)); }
+    virtual void Popup(int x, int y) = 0;
 
 private:
-    std::unique_ptr<QMenu> menu_;
+    TMenuId id_;
 };

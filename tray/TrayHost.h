@@ -1,38 +1,61 @@
 #pragma once
 // What the tray icon needs of its platform beyond the notification area: the
-// application object (icon, minimise, restore, main-window hooks), the
-// application's task-bar window, the active form, the cursor and the keys.
+// application object (minimise, restore, main-window hooks), the
+// application's task-bar window, the active form, the cursor, the keys, a
+// timer and a message window.
+#include "MessageWindow.h"
 #include "WindowMessages.h"
 
-#include <QIcon>
-#include <QPoint>
+#include <functional>
+#include <memory>
 
-inline constexpr int SW_HIDE = 0;
-inline constexpr int SW_SHOWMINNOACTIVE = 7;
-inline constexpr int SW_RESTORE = 9;
+namespace sw {
+inline constexpr int Hide = 0;
+inline constexpr int ShowMinNoActive = 7;
+inline constexpr int Restore = 9;
+} // namespace sw
 
-inline constexpr int VK_SHIFT = 16;
-inline constexpr int VK_CONTROL = 17;
-inline constexpr int VK_MENU = 18;
+namespace vk {
+inline constexpr int Shift = 16;
+inline constexpr int Control = 17;
+inline constexpr int Menu = 18;
+} // namespace vk
+
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+    bool operator==(const TPoint&) const = default;
+};
+
+// While enabled with an interval other than 0, calls its handler once every
+// interval, from the message loop.
+class TTimer {
+public:
+    virtual ~TTimer() = default;
+    virtual void Start(int milliseconds) = 0;
+    virtual void Stop() = 0;
+};
 
 class TTrayHost {
 public:
-    virtual QIcon ApplicationIcon() const = 0;
     virtual void MinimizeApplication() = 0;
     virtual void RestoreApplication() = 0;
     virtual void HookMainWindow(TMainWindowHook* hook) = 0;
     virtual void UnhookMainWindow(TMainWindowHook* hook) = 0;
 
-    // The application's task-bar window.
+    // The application's task-bar window (sw::Hide, sw::ShowMinNoActive, sw::Restore).
     virtual bool IsIconic() const = 0;
     virtual void ShowWindow(int command) = 0;
     virtual void SetForegroundWindow() = 0;
     // Brings the active form to the foreground; false when there is none.
     virtual bool SetActiveFormForeground() = 0;
 
-    virtual QPoint GetCursorPos() const = 0;
-    // True while the key is down.
+    virtual TPoint GetCursorPos() const = 0;
+    // True while the key (vk::Shift, vk::Control, vk::Menu) is down.
     virtual bool KeyDown(int virtualKey) const = 0;
+
+    virtual std::unique_ptr<TTimer> CreateTimer(std::function<void()> onTimer) = 0;
+    virtual std::unique_ptr<TMessageWindow> AllocateHWnd(TMessageWindow::Procedure procedure) = 0;
 
 protected:
     ~TTrayHost() = default;

@@ -1,12 +1,9 @@
 #include "TrayIcon.h"
 
 #include "CodePage936.h"
-#include "OutOfResources.h"
 #include "ImageList.h"
-#include "MessageWindow.h"
+#include "OutOfResources.h"
 #include "PopupMenu.h"
-
-#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -24,7 +21,7 @@ constexpr const char* kRemoveError = "Cannot Remove System Shell Notification Ic
 enum class MouseStep : std::uint8_t { Move, Down, Up, UpWithClick, Double };
 
 struct CallbackRow {
-    qintptr message;
+    std::intptr_t message;
     MouseStep step;
     TMouseButton button;
     TShiftState buttonBit;
@@ -38,45 +35,44 @@ struct CallbackRow {
 // - the middle button has no trigger of its own, yet its double-click runs
 //   DoubleClick and with it the imDoubleClick triggers.
 constexpr std::array<CallbackRow, 10> kCallbackTable{{
-    {WM_MOUSEMOVE, MouseStep::Move, mbLeft, 0, imNone},
-    {WM_LBUTTONDOWN, MouseStep::Down, mbLeft, ssLeft, imNone},
-    {WM_LBUTTONUP, MouseStep::UpWithClick, mbLeft, ssLeft, imLeftClickUp},
-    {WM_LBUTTONDBLCLK, MouseStep::Double, mbLeft, 0, imLeftDoubleClick},
-    {WM_RBUTTONDOWN, MouseStep::Down, mbRight, ssRight, imNone},
-    {WM_RBUTTONUP, MouseStep::Up, mbRight, ssRight, imRightClickUp},
-    {WM_RBUTTONDBLCLK, MouseStep::Double, mbRight, 0, imRightDoubleClick},
-    {WM_MBUTTONDOWN, MouseStep::Down, mbMiddle, ssMiddle, imNone},
-    {WM_MBUTTONUP, MouseStep::Up, mbMiddle, ssMiddle, imNone},
-    {WM_MBUTTONDBLCLK, MouseStep::Double, mbMiddle, 0, imNone},
+    {wm::MouseMove, MouseStep::Move, mbLeft, 0, imNone},
+    {wm::LButtonDown, MouseStep::Down, mbLeft, ssLeft, imNone},
+    {wm::LButtonUp, MouseStep::UpWithClick, mbLeft, ssLeft, imLeftClickUp},
+    {wm::LButtonDblClk, MouseStep::Double, mbLeft, 0, imLeftDoubleClick},
+    {wm::RButtonDown, MouseStep::Down, mbRight, ssRight, imNone},
+    {wm::RButtonUp, MouseStep::Up, mbRight, ssRight, imRightClickUp},
+    {wm::RButtonDblClk, MouseStep::Double, mbRight, 0, imRightDoubleClick},
+    {wm::MButtonDown, MouseStep::Down, mbMiddle, ssMiddle, imNone},
+    {wm::MButtonUp, MouseStep::Up, mbMiddle, ssMiddle, imNone},
+    {wm::MButtonDblClk, MouseStep::Double, mbMiddle, 0, imNone},
 }};
 
 } // namespace
 
 TTrayIcon::TTrayIcon(TComponent* owner, TTrayHost& host, TNotificationArea& area)
-    : TComponent(owner), host_(host), area_(area), currentIcon_(host.ApplicationIcon()),
-      animateTimer_(std::make_unique<QTimer>())
+    : TComponent(owner), host_(host), area_(area), currentIcon_(TIcon::Application())
 {
     // The timer keeps calling the step OnAnimate holds now; assigning
     // OnAnimate later changes nothing.
     OnAnimate = [this](TComponent*) { NextIcon(); };
     const TNotifyEvent animate = OnAnimate;
     timerHandler_ = [this, animate] { animate(this); };
-    QObject::connect(animateTimer_.get(), &QTimer::timeout, [this] { timerHandler_(); });
+    animateTimer_ = host_.CreateTimer([this] { timerHandler_(); });
     applyTimer();
 
     // The record that goes whole with every notification-area request.
     iconData_.cbSize = kIconDataSize;
-    messageWindow_ = std::make_unique<TMessageWindow>([this](TMessage& message) { TrayWindowProc(message); });
+    messageWindow_ = host_.AllocateHWnd([this](TMessage& message) { TrayWindowProc(message); });
     iconData_.hWnd = messageWindow_.get();
     iconData_.uID = reinterpret_cast<std::uintptr_t>(this);
-    iconData_.uFlags = NIF_MESSAGE | NIF_ICON;
+    iconData_.uFlags = nif::Message | nif::Icon;
     iconData_.uCallbackMessage = kTrayCallbackMessage;
     UpdateIcon();
 }
 
 TTrayIcon::~TTrayIcon()
 {
-    area_.Shell_NotifyIcon(NIM_DELETE, iconData_);
+    area_.NotifyIcon(nim::Delete, iconData_);
     messageWindow_.reset();
     // No hook of a destroyed component may ever be called.
     for (; hookRegistrations_ > 0; --hookRegistrations_)
@@ -89,18 +85,19 @@ void TTrayIcon::ChangeVisible(bool value)
     visible_ = value;
     if (value) {
         refreshRecord();
-        if (!area_.Shell_NotifyIcon(NIM_ADD, iconData_))
+        if (!area_.NotifyIcon(nim::Add, iconData_))
             throw EOutOfResources(kCreateError);
         inArea_ = true;
         SetHide(true);
         registerHook();
     } else {
-        if (!area_.Shell_NotifyIcon(NIM_DELETE, iconData_))
+        if (!area_.NotifyIcon(nim::Delete, iconData_))
             throw EOutOfResources(kRemoveError);
         inArea_ = false;
         SetHide(false);
         host_.UnhookMainWindow(this);
-        hookRegistrations_ = std::max(0, hookRegistrations_ - 1);
+        if (hookRegistrations_ > 0)
+            --hookRegistrations_;
     }
 }
 
@@ -111,20 +108,20 @@ void TTrayIcon::registerHook()
 }
 
 // Lengths count bytes of code page 936, the form the tip travels in.
-void TTrayIcon::SetHint(const QString& value)
+void TTrayIcon::SetHint(const std::string& value)
 {
     if (value == hint_)
         return;
-    const QByteArray bytes = ToCodePage936(value);
-    if (bytes.size() >= static_cast<qsizetype>(kTipBytes))
+    const std::string bytes = ToCodePage936(value);
+    if (bytes.size() >= kTipBytes)
         return;
     hint_ = value;
     iconData_.szTip.fill('\0');
-    std::memcpy(iconData_.szTip.data(), bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    if (value.isEmpty())
-        iconData_.uFlags &= ~NIF_TIP;
+    std::memcpy(iconData_.szTip.data(), bytes.data(), bytes.size());
+    if (value.empty())
+        iconData_.uFlags &= ~nif::Tip;
     else
-        iconData_.uFlags |= NIF_TIP;
+        iconData_.uFlags |= nif::Tip;
     UpdateIcon();
 }
 
@@ -137,9 +134,9 @@ void TTrayIcon::SetHide(bool value)
         return;
     const bool minimized = host_.IsIconic();
     if (minimized && value && inArea_)
-        host_.ShowWindow(SW_HIDE);
+        host_.ShowWindow(sw::Hide);
     else if (!minimized && !value)
-        host_.ShowWindow(SW_RESTORE);
+        host_.ShowWindow(sw::Restore);
 }
 
 void TTrayIcon::SetAnimate(bool value)
@@ -166,9 +163,9 @@ void TTrayIcon::setTimerEnabled(bool enabled)
 void TTrayIcon::applyTimer()
 {
     if (timerEnabled_ && timerInterval_ > 0)
-        animateTimer_->start(timerInterval_);
+        animateTimer_->Start(timerInterval_);
     else
-        animateTimer_->stop();
+        animateTimer_->Stop();
 }
 
 // Hosts that draw an item's menu themselves show it on a right click and
@@ -177,14 +174,14 @@ void TTrayIcon::refreshRecord()
 {
     iconData_.hIcon = currentIcon_;
     const bool rightReleaseOpensMenu = popupMenuOn_ == imRightClickUp || popupMenuOn_ == imMouseUp;
-    iconData_.contextMenu = popupMenu_ != nullptr && rightReleaseOpensMenu ? popupMenu_->menu() : nullptr;
+    iconData_.contextMenu = popupMenu_ != nullptr && rightReleaseOpensMenu ? popupMenu_->MenuId() : TMenuId{0};
 }
 
 void TTrayIcon::UpdateIcon()
 {
     refreshRecord();
     if (visible_)
-        area_.Shell_NotifyIcon(NIM_MODIFY, iconData_);
+        area_.NotifyIcon(nim::Modify, iconData_);
 }
 
 void TTrayIcon::SelectIcon(int index)
@@ -197,7 +194,7 @@ void TTrayIcon::SelectIcon(int index)
 
 void TTrayIcon::ResetIcon()
 {
-    currentIcon_ = host_.ApplicationIcon();
+    currentIcon_ = TIcon::Application();
     UpdateIcon();
 }
 
@@ -219,7 +216,7 @@ void TTrayIcon::Loaded()
     TComponent::Loaded();
     if (icons_ == nullptr) {
         animate_ = false;
-        currentIcon_ = host_.ApplicationIcon();
+        currentIcon_ = TIcon::Application();
     } else {
         setTimerEnabled(animate_);
         currentIcon_ = icons_->GetIcon(iconIndex_);
@@ -241,19 +238,19 @@ void TTrayIcon::Notification(TComponent* component, TOperation operation)
 void TTrayIcon::TrayWindowProc(TMessage& message)
 {
     switch (message.Msg) {
-    case WM_QUERYENDSESSION:
+    case wm::QueryEndSession:
         message.Result = 1;
         break;
-    case WM_ENDSESSION:
+    case wm::EndSession:
         RemoveIcon();
         break;
     case kTrayCallbackMessage:
         mouseCallback(message.LParam);
         break;
-    case WM_TASKBARCREATED:
+    case wm::TaskbarCreated:
         notificationAreaCreated();
         break;
-    case WM_TASKBARLOST:
+    case wm::TaskbarLost:
         notificationAreaLost();
         break;
     default:
@@ -263,18 +260,18 @@ void TTrayIcon::TrayWindowProc(TMessage& message)
 
 // An area that starts late or comes back gets the icon as it is now, tip
 // and animation frame included; from then on minimising goes to the tray. A
-// window already minimised goes there too: the host may show the icon (Qt
-// registers its item with a returning host by itself) before this message
+// window already minimised goes there too: the host may show the icon (a
+// platform may hand its item to a returning host by itself) before this message
 // arrives, and a minimise in between must not leave the window behind.
 void TTrayIcon::notificationAreaCreated()
 {
-    if (!visible_ || !area_.Shell_NotifyIcon(NIM_ADD, iconData_))
+    if (!visible_ || !area_.NotifyIcon(nim::Add, iconData_))
         return;
     inArea_ = true;
     if (hookRegistrations_ == 0)
         registerHook();
     if (hide_ && host_.IsIconic())
-        host_.ShowWindow(SW_HIDE);
+        host_.ShowWindow(sw::Hide);
 }
 
 // The icon went with its area: a window hidden from the task bar goes back
@@ -284,10 +281,10 @@ void TTrayIcon::notificationAreaLost()
     if (!inArea_)
         return;
     inArea_ = false;
-    host_.ShowWindow(SW_SHOWMINNOACTIVE);
+    host_.ShowWindow(sw::ShowMinNoActive);
 }
 
-void TTrayIcon::mouseCallback(qintptr mouseMessage)
+void TTrayIcon::mouseCallback(std::intptr_t mouseMessage)
 {
     const auto row = std::find_if(kCallbackTable.begin(), kCallbackTable.end(),
                                   [mouseMessage](const CallbackRow& r) { return r.message == mouseMessage; });
@@ -303,20 +300,20 @@ void TTrayIcon::mouseCallback(qintptr mouseMessage)
         return;
     // The shift state first, the cursor second, before any step.
     const TShiftState shift = CurrentShiftState() | row->buttonBit;
-    const QPoint cursor = host_.GetCursorPos();
+    const TPoint cursor = host_.GetCursorPos();
     switch (row->step) {
     case MouseStep::Move:
-        MouseMove(shift, cursor.x(), cursor.y());
+        MouseMove(shift, cursor.X, cursor.Y);
         break;
     case MouseStep::Down:
-        MouseDown(row->button, shift, cursor.x(), cursor.y());
+        MouseDown(row->button, shift, cursor.X, cursor.Y);
         break;
     case MouseStep::UpWithClick:
         if (OnClick)
             Click();
         [[fallthrough]];
     case MouseStep::Up:
-        MouseUp(row->button, shift, cursor.x(), cursor.y());
+        MouseUp(row->button, shift, cursor.X, cursor.Y);
         break;
     case MouseStep::Double:
         break;
@@ -373,11 +370,11 @@ void TTrayIcon::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 TShiftState TTrayIcon::CurrentShiftState() const
 {
     TShiftState shift = 0;
-    if (host_.KeyDown(VK_SHIFT))
+    if (host_.KeyDown(vk::Shift))
         shift |= ssShift;
-    if (host_.KeyDown(VK_CONTROL))
+    if (host_.KeyDown(vk::Control))
         shift |= ssCtrl;
-    if (host_.KeyDown(VK_MENU))
+    if (host_.KeyDown(vk::Menu))
         shift |= ssAlt;
     return shift;
 }
@@ -385,7 +382,7 @@ TShiftState TTrayIcon::CurrentShiftState() const
 void TTrayIcon::RestoreApp()
 {
     host_.RestoreApplication();
-    host_.ShowWindow(SW_RESTORE);
+    host_.ShowWindow(sw::Restore);
     host_.SetForegroundWindow();
     if (OnRestore)
         OnRestore(this);
@@ -395,7 +392,7 @@ void TTrayIcon::MinimizeApp()
 {
     host_.MinimizeApplication();
     if (hide_ && inArea_)
-        host_.ShowWindow(SW_HIDE);
+        host_.ShowWindow(sw::Hide);
     if (OnMinimize)
         OnMinimize(this);
 }
@@ -403,25 +400,25 @@ void TTrayIcon::MinimizeApp()
 // Without a menu (none assigned, or forgotten after its removal) nothing opens.
 void TTrayIcon::PopupAtCursor()
 {
-    const QPoint cursor = host_.GetCursorPos();
+    const TPoint cursor = host_.GetCursorPos();
     host_.SetActiveFormForeground();
     if (popupMenu_ != nullptr)
-        popupMenu_->Popup(cursor.x(), cursor.y());
+        popupMenu_->Popup(cursor.X, cursor.Y);
 }
 
 void TTrayIcon::RemoveIcon()
 {
-    area_.Shell_NotifyIcon(NIM_DELETE, iconData_);
+    area_.NotifyIcon(nim::Delete, iconData_);
     inArea_ = false;
 }
 
 // Answers false always, so the application handles the message after it.
 bool TTrayIcon::MainWindowHook(TMessage& message)
 {
-    if (message.Msg == WM_SYSCOMMAND) {
-        if (message.WParam == SC_MINIMIZE)
+    if (message.Msg == wm::SysCommand) {
+        if (message.WParam == sc::Minimize)
             MinimizeApp();
-        else if (message.WParam == SC_RESTORE)
+        else if (message.WParam == sc::Restore)
             RestoreApp();
     }
     return false;

@@ -9,20 +9,18 @@
 // program started, or comes back after a crash, gets the icon then; and the
 // application leaves the task bar only while the icon really is in an area.
 #include "Component.h"
+#include "Icon.h"
+#include "MessageWindow.h"
 #include "NotificationArea.h"
 #include "TrayHost.h"
 #include "WindowMessages.h"
 
-#include <QIcon>
-#include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
-class QTimer;
 class TImageList;
-class TMessageWindow;
 class TPopupMenu;
 
 enum TTrayIconMessage : std::uint8_t {
@@ -52,7 +50,7 @@ using TNotifyEvent = std::function<void(TComponent* sender)>;
 using TMouseMoveEvent = std::function<void(TComponent* sender, TShiftState shift, int x, int y)>;
 using TMouseEvent = std::function<void(TComponent* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 
-inline constexpr std::uint32_t kTrayCallbackMessage = WM_USER + 1;
+inline constexpr std::uint32_t kTrayCallbackMessage = wm::User + 1;
 
 class TTrayIcon : public TComponent, public TMainWindowHook {
 public:
@@ -62,8 +60,9 @@ public:
     // Published properties, in declaration order.
     bool Visible() const { return visible_; }
     void SetVisible(bool value) { ChangeVisible(value); }
-    QString Hint() const { return hint_; }
-    void SetHint(const QString& value);
+    // UTF-8.
+    const std::string& Hint() const { return hint_; }
+    void SetHint(const std::string& value);
     TPopupMenu* PopupMenu() const { return popupMenu_; }
     void SetPopupMenu(TPopupMenu* value) { popupMenu_ = value; }
     bool Hide() const { return hide_; }
@@ -130,7 +129,7 @@ private:
     bool loading() const { return (ComponentState & csLoading) != 0; }
     void setTimerEnabled(bool enabled);
     void applyTimer();
-    void mouseCallback(qintptr mouseMessage);
+    void mouseCallback(std::intptr_t mouseMessage);
     void fireTriggers(TTrayIconMessage trigger);
     void refreshRecord();
     void registerHook();
@@ -139,8 +138,8 @@ private:
 
     TTrayHost& host_;
     TNotificationArea& area_;
-    QIcon currentIcon_;
-    std::unique_ptr<QTimer> animateTimer_;
+    TIcon currentIcon_;
+    std::unique_ptr<TTimer> animateTimer_;
     std::function<void()> timerHandler_;
     bool timerEnabled_ = false;
     int timerInterval_ = 1000;
@@ -150,7 +149,7 @@ private:
     bool inArea_ = false;
 
     bool visible_ = false;
-    QString hint_;
+    std::string hint_;
     TPopupMenu* popupMenu_ = nullptr;
     bool hide_ = true;
     TTrayIconMessage restoreOn_ = imDoubleClick;

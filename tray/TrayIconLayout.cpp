@@ -4,11 +4,12 @@
 #include "OutOfResources.h"
 #include "PopupMenu.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -27,39 +28,50 @@ constexpr std::array<std::pair<std::string_view, TTrayIconMessage>, 9> kMessageN
     {"imNone", imNone},
 }};
 
-[[noreturn]] void refuse(const QString& where, const QString& what)
+[[noreturn]] void refuse(const std::string& where, const std::string& what)
 {
-    throw EReadError(QStringLiteral("Error reading %1: %2").arg(where, what).toStdString());
+    throw EReadError("Error reading " + where + ": " + what);
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    constexpr std::string_view kSpace = " \t\r\n";
+    const std::size_t first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
 // One line being applied: where it stands, for the error text, and its value.
 struct LayoutLine {
-    QString where;
-    QString value;
+    std::string where;
+    std::string value;
 
     bool boolean() const
     {
-        if (value == QLatin1String("True"))
+        if (value == "True")
             return true;
-        if (value == QLatin1String("False"))
+        if (value == "False")
             return false;
-        refuse(where, QStringLiteral("'%1' is not True or False").arg(value));
+        refuse(where, "'" + value + "' is not True or False");
     }
 
     int integer() const
     {
-        bool ok = false;
-        const int number = value.toInt(&ok);
-        if (!ok)
-            refuse(where, QStringLiteral("'%1' is not an integer").arg(value));
+        int number = 0;
+        const char* end = value.data() + value.size();
+        const char* begin = value.data() + (value.starts_with('+') ? 1 : 0);
+        const auto [stop, error] = std::from_chars(begin, end, number);
+        if (value.empty() || error != std::errc() || stop != end)
+            refuse(where, "'" + value + "' is not an integer");
         return number;
     }
 
     TTrayIconMessage message() const
     {
-        if (const auto member = TrayIconMessageFromName(value.toStdString()))
+        if (const auto member = TrayIconMessageFromName(value))
             return *member;
-        refuse(where, QStringLiteral("'%1' is not a TTrayIconMessage").arg(value));
+        refuse(where, "'" + value + "' is not a TTrayIconMessage");
     }
 };
 
@@ -75,7 +87,7 @@ PendingReference reference(const LayoutLine& line, TTrayIcon& tray, void (TTrayI
     return {line, [&tray, setter, line](TComponent* found) {
                 auto* component = dynamic_cast<Component*>(found);
                 if (component == nullptr)
-                    refuse(line.where, QStringLiteral("no component of that kind is named '%1'").arg(line.value));
+                    refuse(line.where, "no component of that kind is named '" + line.value + "'");
                 (tray.*setter)(component);
             }};
 }
@@ -90,6 +102,27 @@ void writeVisible(TTrayIcon& tray, const LayoutLine& line)
         std::fprintf(stderr, "%s\n", error.what());
     }
 }
+
+using Write = void (*)(TTrayIcon&, const LayoutLine&, std::vector<PendingReference>&);
+
+constexpr std::array<std::pair<std::string_view, Write>, 10> kProperties{{
+    {"Visible", [](TTrayIcon& t, const LayoutLine& l, auto&) { writeVisible(t, l); }},
+    {"Hint", [](TTrayIcon& t, const LayoutLine& l, auto&) { t.SetHint(l.value); }},
+    {"PopupMenu",
+     [](TTrayIcon& t, const LayoutLine& l, auto& pending) {
+         pending.push_back(reference(l, t, &TTrayIcon::SetPopupMenu));
+     }},
+    {"Hide", [](TTrayIcon& t, const LayoutLine& l, auto&) { t.SetHide(l.boolean()); }},
+    {"RestoreOn", [](TTrayIcon& t, const LayoutLine& l, auto&) { t.SetRestoreOn(l.message()); }},
+    {"PopupMenuOn", [](TTrayIcon& t, const LayoutLine& l, auto&) { t.SetPopupMenuOn(l.message()); }},
+    {"Icons",
+     [](TTrayIcon& t, const LayoutLine& l, auto& pending) {
+         pending.push_back(reference(l, t, &TTrayIcon::SetIcons));
+     }},
+    {"IconIndex", [](TTrayIcon& t, const LayoutLine& l, auto&) { t.SetIconIndex(l.integer()); }},
+    {"AnimateInterval", [](TTrayIcon& t, const LayoutLine& l, auto&) { t.SetAnimateInterval(l.integer()); }},
+    {"Animate", [](TTrayIcon& t, const LayoutLine& l, auto&) { t.SetAnimate(l.boolean()); }},
+}};
 
 } // namespace
 
@@ -109,53 +142,31 @@ std::string_view TrayIconMessageName(TTrayIconMessage value)
     return {};
 }
 
-void LoadTrayIconLayout(TTrayIcon& tray, const QString& path)
+void LoadTrayIconLayout(TTrayIcon& tray, std::string_view text, const std::string& source)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        refuse(path, file.errorString());
-
-    using Write = std::function<void(TTrayIcon&, const LayoutLine&, std::vector<PendingReference>&)>;
-    const std::array<std::pair<QLatin1String, Write>, 10> properties{{
-        {QLatin1String("Visible"), [](TTrayIcon& t, const LayoutLine& l, auto&) { writeVisible(t, l); }},
-        {QLatin1String("Hint"), [](TTrayIcon& t, const LayoutLine& l, auto&) { t.SetHint(l.value); }},
-        {QLatin1String("PopupMenu"),
-         [](TTrayIcon& t, const LayoutLine& l, auto& pending) {
-             pending.push_back(reference(l, t, &TTrayIcon::SetPopupMenu));
-         }},
-        {QLatin1String("Hide"), [](TTrayIcon& t, const LayoutLine& l, auto&) { t.SetHide(l.boolean()); }},
-        {QLatin1String("RestoreOn"), [](TTrayIcon& t, const LayoutLine& l, auto&) { t.SetRestoreOn(l.message()); }},
-        {QLatin1String("PopupMenuOn"),
-         [](TTrayIcon& t, const LayoutLine& l, auto&) { t.SetPopupMenuOn(l.message()); }},
-        {QLatin1String("Icons"),
-         [](TTrayIcon& t, const LayoutLine& l, auto& pending) {
-             pending.push_back(reference(l, t, &TTrayIcon::SetIcons));
-         }},
-        {QLatin1String("IconIndex"), [](TTrayIcon& t, const LayoutLine& l, auto&) { t.SetIconIndex(l.integer()); }},
-        {QLatin1String("AnimateInterval"),
-         [](TTrayIcon& t, const LayoutLine& l, auto&) { t.SetAnimateInterval(l.integer()); }},
-        {QLatin1String("Animate"), [](TTrayIcon& t, const LayoutLine& l, auto&) { t.SetAnimate(l.boolean()); }},
-    }};
-
     tray.BeginLoading();
     std::vector<PendingReference> pending;
     int number = 0;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view raw = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         ++number;
-        const QString text = QString::fromUtf8(raw).trimmed();
-        if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
+        const std::string_view line = trimmed(raw);
+        if (line.empty() || line.starts_with('#'))
             continue;
-        const QString where = QStringLiteral("%1 line %2").arg(path).arg(number);
-        const qsizetype equals = text.indexOf(QLatin1Char('='));
-        if (equals < 0)
-            refuse(where, QStringLiteral("'%1' is not 'Property = value'").arg(text));
-        const QString name = text.left(equals).trimmed();
-        const LayoutLine line{where + QStringLiteral(" (%1.%2)").arg(tray.Name, name), text.mid(equals + 1).trimmed()};
-        const auto property = std::find_if(properties.begin(), properties.end(),
-                                           [&name](const auto& entry) { return entry.first == name; });
-        if (property == properties.end())
-            refuse(line.where, QStringLiteral("the component has no property '%1'").arg(name));
-        property->second(tray, line, pending);
+        const std::string where = source + " line " + std::to_string(number);
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos)
+            refuse(where, "'" + std::string(line) + "' is not 'Property = value'");
+        const std::string_view name = trimmed(line.substr(0, equals));
+        const LayoutLine applied{where + " (" + tray.Name + "." + std::string(name) + ")",
+                                 std::string(trimmed(line.substr(equals + 1)))};
+        const auto property = std::find_if(kProperties.begin(), kProperties.end(),
+                                           [name](const auto& entry) { return entry.first == name; });
+        if (property == kProperties.end())
+            refuse(applied.where, "the component has no property '" + std::string(name) + "'");
+        property->second(tray, applied, pending);
     }
     const TComponent* owner = tray.Owner();
     for (const PendingReference& later : pending)

@@ -4,12 +4,11 @@
 // the owner are resolved once every line is applied, then Loaded runs.
 // Anything the reader does not know is refused: the data is the program's
 // own, so a fault in it is a fault of the program.
-#include "Exceptions.h"
+#include "Exception.h"
 #include "TrayIcon.h"
 
-#include <QString>
-
 #include <optional>
+#include <string>
 #include <string_view>
 
 class EReadError : public calc::Exception {
@@ -22,8 +21,10 @@ public:
 std::optional<TTrayIconMessage> TrayIconMessageFromName(std::string_view name);
 std::string_view TrayIconMessageName(TTrayIconMessage value);
 
-// Applies the layout held in the file or resource at path to tray, whose
-// owner holds the components the layout names. Throws EReadError for a file
-// that cannot be read, an unknown property, a value of the wrong kind and a
-// name that no component of the owner carries.
-void LoadTrayIconLayout(TTrayIcon& tray, const QString& path);
+// Applies the layout text (UTF-8) to tray, whose owner holds the components
+// the layout names; source names the text in error messages. Throws
+// EReadError for an unknown property, a value of the wrong kind and a name
+// that no component of the owner carries.
+void LoadTrayIconLayout(TTrayIcon& tray, std::string_view text, const std::string& source);
+// The same for the layout in a file; a file that cannot be read is refused too.
+void LoadTrayIconLayoutFile(TTrayIcon& tray, const std::string& path);

@@ -3,13 +3,16 @@
 #include "Exceptions.h"
 #include "LayoutFonts.h"
 #include "MessageDialogs.h"
+#include "MessageWindow.h"
 #include "ProgramTexts.h"
 #include "RegionalSettings.h"
 #include "PngPicture.h"
+#include "QtTrayParts.h"
 #include "TerminationSignals.h"
 
 #include <QDialog>
 #include <QCursor>
+#include <QSessionManager>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QWindowStateChangeEvent>
@@ -77,6 +80,24 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     // Docks and task bars find the program's name and icon by this.
     setDesktopFileName(QStringLiteral(PRICECALC_APP_ID));
     setQuitOnLastWindowClosed(false);
+    watchSessionEnd();
+}
+
+// The session asking whether it may end reaches every message window as
+// its query; those that agreed are told of the end when the program quits.
+void TApplication::watchSessionEnd()
+{
+    connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+        endingSession_.clear();
+        for (TMessageWindow* window : TMessageWindow::All())
+            if (window->Perform(wm::QueryEndSession, 0, 0) != 0)
+                endingSession_.push_back(window);
+    });
+    connect(this, &QCoreApplication::aboutToQuit, this, [this] {
+        for (TMessageWindow* window : std::exchange(endingSession_, {}))
+            if (TMessageWindow::Exists(window))
+                window->Perform(wm::EndSession, 1, 0);
+    });
 }
 
 TApplication::~TApplication()
@@ -116,16 +137,16 @@ void TApplication::WindowProc(TMessage& message)
         if (hook->MainWindowHook(message))
             return;
     }
-    if (message.Msg == WM_SYSCOMMAND) {
-        const quintptr command = message.WParam & ~quintptr{0xF};
-        if (command == SC_MINIMIZE)
+    if (message.Msg == wm::SysCommand) {
+        const std::uintptr_t command = message.WParam & ~std::uintptr_t{0xF};
+        if (command == sc::Minimize)
             Minimize();
-        else if (command == SC_RESTORE)
+        else if (command == sc::Restore)
             Restore();
     }
 }
 
-bool TApplication::IsMinimized() const { return mainForm_ && (mainForm_->isMinimized() || hiddenFromTaskBar_); }
+bool TApplication::IsMinimized() const { return mainForm_ && minimized_; }
 
 bool TApplication::IsIconic() const { return IsMinimized(); }
 
@@ -135,12 +156,12 @@ void TApplication::ShowWindow(int command)
 {
     if (!mainForm_)
         return;
-    if (command == SW_HIDE && mainForm_->isMinimized()) {
+    if (command == sw::Hide && minimized_ && !hiddenFromTaskBar_) {
         hiddenFromTaskBar_ = true;
         mainForm_->hide();
-    } else if (command == SW_RESTORE && hiddenFromTaskBar_) {
+    } else if (command == sw::Restore && hiddenFromTaskBar_) {
         Restore();
-    } else if (command == SW_SHOWMINNOACTIVE && hiddenFromTaskBar_) {
+    } else if (command == sw::ShowMinNoActive && hiddenFromTaskBar_) {
         // Back on the task bar, still minimised, as no system command.
         hiddenFromTaskBar_ = false;
         changingWindowState_ = true;
@@ -166,27 +187,47 @@ bool TApplication::SetActiveFormForeground()
     return true;
 }
 
-QPoint TApplication::GetCursorPos() const { return QCursor::pos(); }
+TPoint TApplication::GetCursorPos() const
+{
+    const QPoint cursor = QCursor::pos();
+    return {cursor.x(), cursor.y()};
+}
+
+std::unique_ptr<TTimer> TApplication::CreateTimer(std::function<void()> onTimer)
+{
+    return std::make_unique<TQtTimer>(std::move(onTimer));
+}
+
+std::unique_ptr<TMessageWindow> TApplication::AllocateHWnd(std::function<void(TMessage&)> procedure)
+{
+    return std::make_unique<TMessageWindow>(std::move(procedure));
+}
 
 bool TApplication::KeyDown(int virtualKey) const
 {
     const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
     switch (virtualKey) {
-    case VK_SHIFT: return modifiers.testFlag(Qt::ShiftModifier);
-    case VK_CONTROL: return modifiers.testFlag(Qt::ControlModifier);
-    case VK_MENU: return modifiers.testFlag(Qt::AltModifier);
+    case vk::Shift: return modifiers.testFlag(Qt::ShiftModifier);
+    case vk::Control: return modifiers.testFlag(Qt::ControlModifier);
+    case vk::Menu: return modifiers.testFlag(Qt::AltModifier);
     default: return false;
     }
 }
 
+// Runs once per minimise, whoever asks: the window manager (whose change
+// has minimised the window already), a hook, or the application's own
+// handling of the command after the hooks.
 void TApplication::Minimize()
 {
-    if (!mainForm_ || IsMinimized())
+    if (!mainForm_ || minimized_)
         return;
-    focusBeforeMinimize_ = focusWidget();
-    changingWindowState_ = true;
-    mainForm_->showMinimized();
-    changingWindowState_ = false;
+    minimized_ = true;
+    if (!mainForm_->isMinimized()) {
+        focusBeforeMinimize_ = focusWidget();
+        changingWindowState_ = true;
+        mainForm_->showMinimized();
+        changingWindowState_ = false;
+    }
     if (OnMinimize)
         OnMinimize();
 }
@@ -199,19 +240,24 @@ bool TApplication::mayBeMinimizedUnseen() const
     return platformName().startsWith(QLatin1String("wayland")) && !mainForm_->isActiveWindow();
 }
 
+// Runs once per restore, as Minimize does; the tray icon's restore, its
+// showing of the task-bar window and the application's own handling of
+// the command find the application restored after the first.
 void TApplication::Restore()
 {
     if (!mainForm_)
         return;
-    const bool shown = !IsMinimized() && mainForm_->isVisible();
+    const bool shown = !minimized_ && mainForm_->isVisible();
     const bool unseen = shown && mayBeMinimizedUnseen();
     if (shown && !unseen)
         return;
+    minimized_ = false;
     hiddenFromTaskBar_ = false;
     changingWindowState_ = true;
     if (unseen)
         mainForm_->hide();
-    mainForm_->showNormal();
+    if (mainForm_->isMinimized() || !mainForm_->isVisible())
+        mainForm_->showNormal();
     changingWindowState_ = false;
     mainForm_->raise();
     mainForm_->activateWindow();
@@ -321,11 +367,11 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
                 focusBeforeMinimize_ = focusWidget();
             // Posted, as the window manager's command would be: the state
             // change finishes before the hooks act on it.
-            const quintptr command = minimized ? SC_MINIMIZE : SC_RESTORE;
+            const std::uintptr_t command = minimized ? sc::Minimize : sc::Restore;
             QMetaObject::invokeMethod(
                 this,
                 [this, command] {
-                    TMessage message{WM_SYSCOMMAND, command, 0, 0};
+                    TMessage message{wm::SysCommand, command, 0, 0};
                     WindowProc(message);
                 },
                 Qt::QueuedConnection);

@@ -1,7 +1,8 @@
 #pragma once
 // The application object: title, icon, main window, main-window hooks,
 // minimise and restore, modal showing, and the error box that every
-// exception escaping an event handler ends in.
+// exception escaping an event handler ends in. It alone keeps whether the
+// application is minimised and whether its window is off the task bar.
 #include <QApplication>
 #include <QIcon>
 #include <QPointer>
@@ -18,6 +19,7 @@
 #include <vector>
 
 class QDialog;
+class TMessageWindow;
 
 // The text of the fatal start-up box for a failure raised in moduleName.
 QString FatalStartupText(const std::exception& error, const QString& moduleName);
@@ -61,15 +63,16 @@ public:
     int ShowModal(QDialog* dialog);
 
     // The platform services of the tray icon.
-    QIcon ApplicationIcon() const override { return icon_; }
     void MinimizeApplication() override { Minimize(); }
     void RestoreApplication() override { Restore(); }
     bool IsIconic() const override;
     void ShowWindow(int command) override;
     void SetForegroundWindow() override;
     bool SetActiveFormForeground() override;
-    QPoint GetCursorPos() const override;
+    TPoint GetCursorPos() const override;
     bool KeyDown(int virtualKey) const override;
+    std::unique_ptr<TTimer> CreateTimer(std::function<void()> onTimer) override;
+    std::unique_ptr<TMessageWindow> AllocateHWnd(std::function<void(TMessage&)> procedure) override;
 
     std::function<void()> OnMinimize;
     std::function<void()> OnRestore;
@@ -95,14 +98,22 @@ private:
     void adoptForm(QWidget* form);
     bool mayBeMinimizedUnseen() const;
     void bringModalDialogBack();
+    void watchSessionEnd();
 
     QString title_;
     calc::NumberFormatSettings numberFormat_;
     QIcon icon_;
     QPointer<QWidget> mainForm_;
-    QPointer<QWidget> focusBeforeMinimize_;
-    bool changingWindowState_ = false; // our own minimise or restore: no system command
+    // The minimise and restore state: the application minimised (by its
+    // own Minimize, or the window manager's, told through the system
+    // command), its window hidden from the task bar while minimised, the
+    // focus to give back, and our own window change under way, which the
+    // window's state events must not report as a system command.
+    bool minimized_ = false;
     bool hiddenFromTaskBar_ = false;
+    QPointer<QWidget> focusBeforeMinimize_;
+    bool changingWindowState_ = false;
+    std::vector<TMessageWindow*> endingSession_;
     std::vector<std::unique_ptr<QWidget>> forms_;
     std::vector<TMainWindowHook*> hooks_;
 };

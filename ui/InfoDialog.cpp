@@ -1,8 +1,10 @@
 #include "InfoDialog.h"
 
 #include "Application.h"
+#include "Exception.h"
 #include "JpegImage.h"
 #include "LayoutFonts.h"
+#include "LayoutTables.h"
 #include "SystemColours.h"
 #include "ui_InfoDialog.h"
 
@@ -20,17 +22,33 @@ constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | 
                                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                                          | Qt::MSWindowsFixedSizeDialogHint;
 
+// The file the layout's picture table names for a picture label, and beside
+// it the one drawn at twice the size.
+QString pictureFile(const QString& label, bool large)
+{
+    for (const auto& [name, file] : ReadLayoutTable(QStringLiteral(":/layouts/Pictures.txt"))) {
+        if (QString::fromStdString(name) != label)
+            continue;
+        QString path = QStringLiteral(":/") + QString::fromStdString(file);
+        if (large)
+            path.insert(path.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+        return path;
+    }
+    throw calc::Exception("Pictures: no picture for " + label.toStdString());
+}
+
 // Both dialogs show the same banner: it is decoded for the first and shared.
 // Where a pixel is two or more on the screen, the picture drawn at twice the
 // size, so that it is not an enlargement.
 QPixmap bannerPicture(qreal devicePixelRatio)
 {
     const bool large = devicePixelRatio > 1;
-    const QString key = large ? QStringLiteral(":/banner@2x.jpg") : QStringLiteral(":/banner.jpg");
+    const QString key = pictureFile(QStringLiteral("Image1"), large);
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
         QFile banner(key);
-        banner.open(QIODevice::ReadOnly);
+        if (!banner.open(QIODevice::ReadOnly))
+            throw calc::Exception("Cannot read the picture " + key.toStdString());
         picture = QPixmap::fromImage(DecodeJpeg(banner.readAll()));
         picture.setDevicePixelRatio(large ? 2 : 1);
         QPixmapCache::insert(key, picture);

@@ -1,8 +1,8 @@
 #include "SystemColours.h"
 
 #include "Exception.h"
+#include "LayoutTables.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
@@ -17,21 +17,14 @@ constexpr const char* kPropertyName = "systemColour";
 const std::map<QString, QColor>& scheme()
 {
     static const std::map<QString, QColor> table = [] {
-        QFile file(QStringLiteral(":/layouts/SystemColours.txt"));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            throw calc::Exception("Cannot read the system colour table");
-        std::map<QString, QColor> rows;
-        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-            const QString row = line.trimmed();
-            if (row.isEmpty() || row.startsWith(QLatin1Char('#')))
-                continue;
-            const QStringList parts = row.split(QLatin1Char('='));
-            const QColor colour(parts.value(1).trimmed());
-            if (parts.size() != 2 || !colour.isValid())
-                throw calc::Exception(("Bad row in the system colour table: " + row).toStdString());
-            rows.emplace(parts[0].trimmed(), colour);
+        std::map<QString, QColor> colours;
+        for (const auto& [name, value] : ReadLayoutTable(QStringLiteral(":/layouts/SystemColours.txt"))) {
+            const QColor colour(QString::fromStdString(value));
+            if (!colour.isValid())
+                throw calc::Exception("Not a colour in the system colour table: " + name + " = " + value);
+            colours.emplace(QString::fromStdString(name), colour);
         }
-        return rows;
+        return colours;
     }();
     return table;
 }

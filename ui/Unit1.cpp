@@ -12,11 +12,9 @@
 #include "MessageDialogs.h"
 #include "SystemColours.h"
 #include "TypedCharacter.h"
-#include "ImageList.h"
-#include "PopupMenu.h"
 #include "QtNotificationArea.h"
+#include "QtTrayParts.h"
 #include "TrayIcon.h"
-#include "TrayIconLayout.h"
 #include "ui_Unit1.h"
 
 #include <QCloseEvent>
@@ -52,14 +50,14 @@ TForm1::TForm1(QWidget* parent)
     const QSize clientArea(width(), height() - ui->MainMenu1->height());
     move(DesignedPosition(QStringLiteral(":/forms/Unit1.ui")));
 
-    imageList1_ = new TImageList(this, QStringLiteral(":/imagelists/ImageList1.txt"));
-    imageList1_->Name = QStringLiteral("ImageList1");
+    imageList1_ = new TQtImageList(this, QStringLiteral(":/imagelists/ImageList1.txt"));
+    imageList1_->Name = "ImageList1";
     trayIcon1_ = new TTrayIcon(this, *TApplication::Instance(), ShellNotificationArea());
-    trayIcon1_->Name = QStringLiteral("TrayIcon1");
-    imageList2_ = new TImageList(this, QStringLiteral(":/imagelists/ImageList2.txt"));
-    imageList2_->Name = QStringLiteral("ImageList2");
-    popupMenu1_ = new TPopupMenu(this);
-    popupMenu1_->Name = QStringLiteral("PopupMenu1");
+    trayIcon1_->Name = "TrayIcon1";
+    imageList2_ = new TQtImageList(this, QStringLiteral(":/imagelists/ImageList2.txt"));
+    imageList2_->Name = "ImageList2";
+    popupMenu1_ = new TQtPopupMenu(this);
+    popupMenu1_->Name = "PopupMenu1";
     popupMenu1_->menu()->addAction(ui->N3);
     popupMenu1_->menu()->addAction(ui->N4);
     resolveMenuImages();
@@ -102,7 +100,7 @@ void TForm1::resolveMenuImages()
 }
 
 // TrayIcon1 is configured by its layout data alone.
-void TForm1::loadTrayIcon() { LoadTrayIconLayout(*trayIcon1_, QStringLiteral(":/layouts/TrayIcon1.txt")); }
+void TForm1::loadTrayIcon() { LoadTrayIconLayoutResource(*trayIcon1_, QStringLiteral(":/layouts/TrayIcon1.txt")); }
 
 void TForm1::showEvent(QShowEvent* event)
 {

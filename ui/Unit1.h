@@ -15,8 +15,8 @@
 class QDialog;
 class QKeyEvent;
 class QLineEdit;
-class TImageList;
-class TPopupMenu;
+class TQtImageList;
+class TQtPopupMenu;
 class TTrayIcon;
 
 namespace Ui {
@@ -32,9 +32,9 @@ public:
 
     // The Designer form, set up once; tests reach the controls through it.
     const std::unique_ptr<Ui::TForm1> ui;
-    TPopupMenu* PopupMenu1() const { return popupMenu1_; }
-    TImageList* ImageList1() const { return imageList1_; }
-    TImageList* ImageList2() const { return imageList2_; }
+    TQtPopupMenu* PopupMenu1() const { return popupMenu1_; }
+    TQtImageList* ImageList1() const { return imageList1_; }
+    TQtImageList* ImageList2() const { return imageList2_; }
     TTrayIcon* TrayIcon1() const { return trayIcon1_; }
 
 public slots:
@@ -72,10 +72,10 @@ private:
     void loadTrayIcon();
 
     // Components owned by the window, in the order they are declared.
-    TImageList* imageList1_ = nullptr;
+    TQtImageList* imageList1_ = nullptr;
     TTrayIcon* trayIcon1_ = nullptr;
-    TImageList* imageList2_ = nullptr;
-    TPopupMenu* popupMenu1_ = nullptr;
+    TQtImageList* imageList2_ = nullptr;
+    TQtPopupMenu* popupMenu1_ = nullptr;
     bool shown_ = false;
     std::array<QLineEdit*, form::kFieldCount> fields_{};
     form::TForm1Handlers handlers_{*this};

@@ -4,9 +4,14 @@
 The window and the two dialogs are laid out from the desktop's own Designer
 forms: captions, positions, sizes, fonts, colours, accessible names and tab
 order are read from the .ui files, the menu pictures from the image list, the
-system colours from the desktop's colour table. Everything the page needs is
-inlined (style, script, the wasm core, the pictures), and the page's
-Content-Security-Policy admits exactly those inline parts and nothing remote.
+system colours, the picture labels' pictures, the About dialog's build values
+and what each menu command does from the tables beside the layouts. Everything
+the page needs is inlined (style, script, the wasm core, the pictures), and the
+page's Content-Security-Policy admits exactly those inline parts and nothing
+remote.
+
+With --hosted, it also writes the same page as an installable app: a folder
+for a web server with the page, its manifest, icons and a service worker.
 """
 
 import argparse
@@ -17,6 +22,8 @@ import pathlib
 import re
 import sys
 import xml.etree.ElementTree as ElementTree
+
+import hosted_app
 
 # Font faces the layouts name, as CSS stacks: the face itself where it exists,
 # then faces of the same kind on other systems.
@@ -41,9 +48,10 @@ KNOWN_PROPERTIES = {
     "action": {"text", "imageIndex"},
 }
 
-# Menu commands a page has no use for: it cannot end itself, and it has no
-# tray icon whose menu would hold the others.
-LEFT_OUT_ACTIONS = {"X1", "N3", "N4"}
+# What the page does with each command of resources/layouts/MenuCommands.txt:
+# it has a handler for some; a page cannot end itself, so Close is left out.
+PAGE_COMMANDS = {"ShowFormula": True, "ShowAbout": True, "Close": False}
+ABOUT_VALUES = {"version", "email", "website"}
 
 
 class LayoutError(Exception):
@@ -96,21 +104,37 @@ def load_form(path):
     return top, actions, tabstops
 
 
-def load_colours(path):
-    """The system colour table beside the layouts: "name = #RRGGBB" rows."""
-    colours = {}
-    for number, line in enumerate(pathlib.Path(path).read_text(encoding="utf-8").splitlines(), 1):
-        row = line.strip()
-        if not row or row.startswith("#"):
+def load_table(path, value_pattern=r".+"):
+    """A table beside the layouts: "name = value" lines, # comments."""
+    rows = {}
+    for number, line in enumerate(pathlib.Path(path).read_text().splitlines(), 1):
+        line = line.strip()
+        if not line or line.startswith("#"):
             continue
-        match = re.fullmatch(r"(cl\w+)\s*=\s*#([0-9A-Fa-f]{6})", row)
+        match = re.fullmatch(r"(\w+)\s*=\s*(" + value_pattern + ")", line)
         if not match:
-            refuse(f"{path}:{number}: not a colour row: {row}")
-        value = int(match.group(2), 16)
-        colours[match.group(1)] = f"rgb({value >> 16}, {(value >> 8) & 255}, {value & 255})"
-    if not colours:
-        refuse(f"{path}: no colour rows found")
-    return colours
+            refuse(f"{path}:{number}: not a row of this table: {line!r}")
+        if match.group(1) in rows:
+            refuse(f"{path}:{number}: {match.group(1)} given twice")
+        rows[match.group(1)] = match.group(2)
+    if not rows:
+        refuse(f"{path}: no rows")
+    return rows
+
+
+def load_colours(path):
+    """The system colours, "clMenu = #FFFFFF", as CSS colours."""
+    rows = load_table(path, r"#[0-9A-Fa-f]{6}")
+    return {name: "rgb({}, {}, {})".format(*(int(value[i:i + 2], 16) for i in (1, 3, 5)))
+            for name, value in rows.items()}
+
+
+def load_choices(path, choices):
+    rows = load_table(path)
+    for name, value in rows.items():
+        if value not in choices:
+            refuse(f"{path}: {name} = {value}: unknown, expected one of {', '.join(sorted(choices))}")
+    return rows
 
 
 def css_font(layout_font, owner):
@@ -138,6 +162,15 @@ def css_rules_of(style_sheet, widget):
     return declarations
 
 
+def english(text):
+    """Text a screen reader should read in English: Latin letters and no other script."""
+    return bool(re.search(r"[A-Za-z]", text)) and text.isascii()
+
+
+def language_of(text):
+    return ' lang="en"' if english(text) else ""
+
+
 def caption_html(text):
     """A caption with its access key ("菜单(&M)") underlined, and the key."""
     match = re.search(r"&(\w)", text)
@@ -147,18 +180,43 @@ def caption_html(text):
     return f"{html.escape(before)}<u>{html.escape(key)}</u>{html.escape(after)}", key.lower()
 
 
-def data_uri(path, mime):
-    return f"data:{mime};base64,{base64.b64encode(pathlib.Path(path).read_bytes()).decode()}"
+MIME_TYPES = {".png": "image/png", ".jpg": "image/jpeg"}
 
 
-# Pictures that the desktop's code puts into a layout's picture labels.
-PICTURES = {"Image1": "banner"}
+def data_uri(path):
+    path = pathlib.Path(path)
+    if path.suffix not in MIME_TYPES:
+        refuse(f"{path.name}: no known picture type")
+    return f"data:{MIME_TYPES[path.suffix]};base64,{base64.b64encode(path.read_bytes()).decode()}"
+
+
+def double_size(path):
+    """The picture drawn for displays of more than one pixel to a point."""
+    path = pathlib.Path(path)
+    double = path.with_name(f"{path.stem}@2x{path.suffix}")
+    if not double.exists():
+        refuse(f"{path.name}: no {double.name} beside it")
+    return double
+
+
+# Displays of more than one pixel to a point. A media query, not srcset:
+# chromium would draw whichever density it has decoded already.
+FINE_DISPLAY = "(min-resolution: 1.01dppx), (-webkit-min-device-pixel-ratio: 1.01)"
+
+
+def image_html(path, lazy=True):
+    """Pictures in the menu and the dialogs are hidden at load: the browser
+    decodes them when they first show, not while the window loads."""
+    loading = ' loading="lazy"' if lazy else ""
+    return (f'<picture><source media="{FINE_DISPLAY}" srcset="{data_uri(double_size(path))}">'
+            f'<img src="{data_uri(path)}" alt=""{loading}></picture>')
 
 
 class Page:
-    def __init__(self, colours, resources):
+    def __init__(self, colours, resources, pictures):
         self.colours = colours
         self.resources = pathlib.Path(resources)
+        self.pictures = pictures
         self.rules = {}
 
     def rule(self, selector, declarations):
@@ -194,14 +252,19 @@ class Page:
         tab = f' tabindex="{tab_index[widget.name]}"' if widget.name in tab_index else ""
         if widget.cls == "QLabel":
             if widget.props.get("scaledContents"):
-                if widget.name not in PICTURES:
+                if widget.name not in self.pictures:
                     refuse(f"{widget.name}: a picture label without a picture")
-                return f'<div id="{name}" class="picture {PICTURES[widget.name]}{shared}"></div>'
-            text = html.escape(widget.props.get("text", ""))
+                return f'<div id="{name}" class="picture{shared}"></div>'
+            caption = widget.props.get("text", "")
+            text = html.escape(caption)
+            value = widget.props.get("buildValue")
+            if value and english(value) and not english(caption):
+                text = f'{html.escape(caption[:-len(value)])}<span lang="en">{html.escape(value)}</span>'
+            language = language_of(caption)
             if "buddy" in widget.props:
-                return (f'<label id="{name}" class="label{shared}" '
+                return (f'<label id="{name}" class="label{shared}"{language} '
                         f'for="{html.escape(widget.props["buddy"])}">{text}</label>')
-            return f'<span id="{name}" class="label{shared}">{text}</span>'
+            return f'<span id="{name}" class="label{shared}"{language}>{text}</span>'
         if widget.cls == "QLineEdit":
             accessible = html.escape(widget.props.get("accessibleName", ""))
             if widget.props.get("readOnly"):
@@ -216,10 +279,10 @@ class Page:
             text = html.escape(widget.props.get("text", ""))
             icon = ""
             if "icon" in widget.props:
-                icon = lazy_image(self.resource_uri(widget.props["icon"]))
+                icon = image_html(self.resource_path(widget.props["icon"]))
             default = " data-default" if widget.props.get("default") else ""
             return (f'<button id="{name}" class="button{shared}" type="button"{default}{tab}>'
-                    f'{icon}<span>{text}</span></button>')
+                    f'{icon}<span{language_of(widget.props.get("text", ""))}>{text}</span></button>')
         if widget.cls == "QFrame":
             shadow = {"QFrame::Raised": " raised", "QFrame::Sunken": " sunken"}.get(widget.props.get("frameShadow"), "")
             inner = "".join(self.widget_html(child, tab_index, prefix) for child in widget.children)
@@ -230,13 +293,21 @@ class Page:
 
         refuse(f"{widget.name}: {widget.cls} cannot be placed here")
 
-    def resource_uri(self, qrc_path):
+    def resource_path(self, qrc_path):
         if not qrc_path.startswith(":/"):
             refuse(f"resource {qrc_path} is not under :/")
-        path = self.resources / qrc_path[2:]
-        return data_uri(path, {".png": "image/png", ".jpg": "image/jpeg"}[path.suffix])
+        return self.resources / qrc_path[2:]
 
-    def menu_html(self, menubar, actions, images):
+    def picture_rules(self, prefix):
+        """Each picture label's picture, from its @2x file where the display is finer."""
+        for label, file in self.pictures.items():
+            picture = self.resources / file
+            selector = f".picture.{prefix}-{label}"
+            self.rule(selector, [f"background-image:url({data_uri(picture)})"])
+            self.rule(f"@media {FINE_DISPLAY}{{{selector}",
+                      [f"background-image:url({data_uri(double_size(picture))})}}"])
+
+    def menu_html(self, menubar, actions, images, commands):
         self.place(menubar, f"#{menubar.name}")
         items = []
         for menu in menubar.children:
@@ -245,21 +316,24 @@ class Page:
             caption, key = caption_html(menu.props["title"])
             entries = []
             for action_name in menu.actions:
-                if action_name in LEFT_OUT_ACTIONS:
-                    continue
                 if action_name not in actions:
                     refuse(f"{menu.name}: unknown action {action_name}")
+                if action_name not in commands:
+                    refuse(f"{action_name}: no row in the table of menu commands")
+                if not PAGE_COMMANDS[commands[action_name]]:
+                    continue
                 action = actions[action_name]
                 text, action_key = caption_html(action.props["text"])
                 picture = ""
                 if "imageIndex" in action.props:
-                    picture = lazy_image(images[action.props["imageIndex"]])
+                    picture = image_html(images[action.props["imageIndex"]])
                 entries.append(f'<button id="{action_name}" class="menuitem" type="button" role="menuitem" '
-                               f'tabindex="-1" data-access-key="{action_key}">{picture}<span>{text}</span></button>')
+                               f'tabindex="-1" data-access-key="{action_key}" data-command="{commands[action_name]}">'
+                               f'{picture}<span>{text}</span></button>')
             # The menu bar's item shows its picture beside its caption, as on the desktop.
             title_picture = ""
             if "imageIndex" in menu.props:
-                title_picture = f'<img src="{images[menu.props["imageIndex"]]}" alt="">'
+                title_picture = image_html(images[menu.props["imageIndex"]], lazy=False)
             items.append(f'<div class="menubar-item"><button id="{menu.name}" class="menutitle" type="button" '
                          f'role="menuitem" aria-haspopup="menu" aria-expanded="false" '
                          f'aria-controls="{menu.name}-items" tabindex="-1" data-access-key="{key}">'
@@ -270,13 +344,16 @@ class Page:
     def dialog_html(self, frame, body, contact):
         """An information dialog: the common frame with one dialog's labels."""
         self.place(frame, ".info-client")
+        self.picture_rules("info")
         instance = body.name[1:]  # the class name without its T: Formulafrm, aboutfrm
         common = "".join(self.widget_html(child, {}, instance) for child in frame.children)
         labels = []
         for label in body.children:
             if label.cls != "QLabel":
                 refuse(f"{label.name}: {label.cls} in a dialog body")
-            label.props["text"] = label.props.get("text", "") + contact.get(label.name, "")
+            if label.name in contact:
+                label.props["text"] = label.props.get("text", "") + contact[label.name]
+                label.props["buildValue"] = contact[label.name]
             label.name = f"{instance}-{label.name}"
             labels.append(self.widget_html(label, {}))
         caption = html.escape(body.props["windowTitle"])
@@ -286,36 +363,33 @@ class Page:
                 f'<div class="client info-client">{"".join(labels)}{common}</div></dialog>')
 
 
-def lazy_image(uri):
-    """Pictures show only in the menu and the dialogs, hidden at load: the
-    browser decodes them when they first show, not while the window loads."""
-    return f'<img src="{uri}" alt="" loading="lazy">'
-
-
 def csp_hash(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
 
 
 def build(args):
     resources = pathlib.Path(args.resources)
-    page = Page(load_colours(args.colours), resources)
+    layouts = resources / "layouts"
+    page = Page(load_colours(layouts / "SystemColours.txt"), resources, load_table(layouts / "Pictures.txt"))
 
     window, actions, tabstops = load_form(resources / "Unit1.ui")
     if window.cls != "QMainWindow":
         refuse("Unit1.ui: the calculator window is no QMainWindow")
     tab_index = {name: index + 1 for index, name in enumerate(tabstops)}
-    images = [data_uri(resources / line.strip(), "image/png")
+    images = [resources / line.strip()
               for line in (resources / "imagelists" / "ImageList1.txt").read_text().splitlines() if line.strip()]
+    commands = load_choices(layouts / "MenuCommands.txt", PAGE_COMMANDS)
 
     menubar = next(w for w in window.children if w.cls == "QMenuBar")
     central = next(w for w in window.children if w.cls == "QWidget")
     for other in window.children:
         if other not in (menubar, central):
             refuse(f"{other.name}: unknown part of the window")
-    _, _, width, height = window.geometry()
+    x, y, width, height = window.geometry()
     menu_height = menubar.geometry()[3]
+    window_colour = page.colour(window)
     page.rule("#TForm1", [f"width:{width}px", f"height:{height}px"] + [css_font(window.props["layoutFont"], window.name)]
-              + [f"background-color:{page.colours[window.props['systemColour']]}"])
+              + [f"background-color:{window_colour}"])
     # The client area lies below the menu bar.
     central.props["geometry"] = (0, menu_height, width, height - menu_height)
 
@@ -323,57 +397,96 @@ def build(args):
     formula, _, _ = load_form(resources / "Formula.ui")
     about, _, _ = load_form(resources / "about.ui")
     # The version and the contact values the desktop's About dialog appends too.
-    contact = {"Label2": args.version, "Label5": args.email, "Label1": args.website}
+    values = {"version": args.version, "email": args.email, "website": args.website}
+    contact = {label: values[value] for label, value in load_choices(layouts / "AboutValues.txt", ABOUT_VALUES).items()}
     dialogs = page.dialog_html(frame, formula, {}) + page.dialog_html(frame, about, contact)
-    body = (page.menu_html(menubar, actions, images)
+    body = (page.menu_html(menubar, actions, images, commands)
             + page.widget_html(central, tab_index))
 
-    template = pathlib.Path(args.template).read_text()
     rules = [f"{selector}{{{declarations}}}" for selector, declarations in page.rules.items()]
-    style = "\n".join([pathlib.Path(args.style).read_text()] + rules
-                      + [f".banner{{background-image:url({data_uri(resources / 'banner.jpg', 'image/jpeg')})}}"])
+    style = "\n".join([pathlib.Path(args.style).read_text()] + rules)
     script = "\n".join(pathlib.Path(p).read_text() for p in [args.core_js, args.bridge, args.script])
-    wasm = base64.b64encode(pathlib.Path(args.core_wasm).read_bytes()).decode()
-    policy = ("default-src 'none'; "
-              f"script-src {csp_hash(script)} 'wasm-unsafe-eval'; "
-              f"style-src {csp_hash(style)}; img-src data:; base-uri 'none'; form-action 'none'")
-    replacements = {
-        "@POLICY@": html.escape(policy),
-        "@TITLE@": html.escape(window.props["windowTitle"]),
-        "@STYLE@": style,
-        "@WINDOW@": body,
-        "@DIALOGS@": dialogs,
-        "@WASM@": wasm,
-        "@SCRIPT@": script,
+    if "</script" in (script + pathlib.Path(args.screen).read_text()).lower():
+        refuse("an inlined script contains </script")
+    title = window.props["windowTitle"]
+    parts = {
+        "template": pathlib.Path(args.template).read_text(),
+        "title": title,
+        "theme": hex_colour(window_colour),
+        "style": style,
+        "script": script,
+        "wasm": base64.b64encode(pathlib.Path(args.core_wasm).read_bytes()).decode(),
+        "window": body,
+        # Where the desktop opens the window, and its size, for the script that places it.
+        "place": f' data-left="{x}" data-top="{y}" data-width="{width}" data-height="{height}"',
+        "screen": pathlib.Path(args.screen).read_text(),
+        "dialogs": dialogs,
     }
+    main_icon = resources / "images" / "MAINICON.png"
+    single = page_text(parts, "", f'<link rel="icon" href="{data_uri(main_icon)}" sizes="32x32">'
+                       f'<link rel="icon" href="{data_uri(double_size(main_icon))}" sizes="64x64">', "")
+    pathlib.Path(args.out).write_text(single)
+    if args.hosted:
+        folder = pathlib.Path(args.hosted)
+        folder.mkdir(parents=True, exist_ok=True)
+        head = "".join(f'<link rel="{rel}" href="{html.escape(href)}"{extra}>' for rel, href, extra in hosted_app.LINKS)
+        (folder / hosted_app.PAGE).write_text(page_text(
+            parts, " manifest-src 'self'; worker-src 'self'", head,
+            f' data-service-worker="{hosted_app.SERVICE_WORKER}"', hosted_images="'self'"))
+        hosted_app.write_app(folder, resources, title, hex_colour(window_colour), args)
+
+
+def hex_colour(css):
+    return "#" + "".join(f"{int(part):02x}" for part in re.findall(r"\d+", css))
+
+
+def page_text(parts, extra_policy, head, root_attributes, hosted_images=""):
+    policy = ("default-src 'none'; "
+              f"script-src {csp_hash(parts['screen'])} {csp_hash(parts['script'])} 'wasm-unsafe-eval'; "
+              f"style-src {csp_hash(parts['style'])}; img-src data:{' ' + hosted_images if hosted_images else ''}; "
+              f"base-uri 'none'; form-action 'none';{extra_policy}").rstrip(";")
+    replacements = {
+        "@ROOT@": root_attributes,
+        "@POLICY@": html.escape(policy),
+        "@THEME@": parts["theme"],
+        "@HEAD@": head,
+        "@TITLE@": html.escape(parts["title"]),
+        "@STYLE@": parts["style"],
+        "@PLACE@": parts["place"],
+        "@WINDOW@": parts["window"],
+        "@SCREEN@": parts["screen"],
+        "@DIALOGS@": parts["dialogs"],
+        "@WASM@": parts["wasm"],
+        "@SCRIPT@": parts["script"],
+    }
+    template = parts["template"]
     for key in replacements:
         if key not in template:
             refuse(f"template has no {key}")
     # One pass, so nothing inlined is read as a placeholder.
-    text = re.sub("|".join(map(re.escape, replacements)), lambda m: replacements[m.group(0)], template)
-    if "</script" in script.lower():
-        refuse("an inlined script contains </script")
-    pathlib.Path(args.out).write_text(text)
+    return re.sub("|".join(map(re.escape, replacements)), lambda m: replacements[m.group(0)], template)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--resources", required=True, help="the resources folder with the .ui layouts")
-    parser.add_argument("--colours", required=True, help="the system colour table beside the layouts")
     parser.add_argument("--template", required=True)
     parser.add_argument("--style", required=True)
     parser.add_argument("--script", required=True)
+    parser.add_argument("--screen", required=True, help="the script that places the window, run before the first paint")
     parser.add_argument("--bridge", required=True)
     parser.add_argument("--core-js", required=True)
     parser.add_argument("--core-wasm", required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--email", required=True)
     parser.add_argument("--website", required=True)
-    parser.add_argument("--out", required=True)
+    parser.add_argument("--out", required=True, help="the page as one file that works from disk")
+    parser.add_argument("--hosted", help="a folder to write the page into as an installable app")
+    parser.add_argument("--convert", default="convert", help="ImageMagick's convert, which draws the app's icons")
     args = parser.parse_args()
     try:
         build(args)
-    except (LayoutError, KeyError, StopIteration) as error:
+    except (LayoutError, hosted_app.HostedError, KeyError, StopIteration, OSError) as error:
         sys.exit(f"generate_page: {error}")
 
 

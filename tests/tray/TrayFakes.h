@@ -1,30 +1,30 @@
 #pragma once
-// A recording notification area and a fake application for the tray icon.
-#include "CodePage936.h"
+// A recording notification area, a fake application with a hand-driven
+// timer, and a recording popup menu for the tray icon.
 #include "NotificationArea.h"
 #include "PopupMenu.h"
 #include "TrayHost.h"
 
-#include <QByteArray>
-#include <QStringList>
-
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
+
+using Log = std::vector<std::string>;
 
 struct RecordedRequest {
     std::uint32_t request;
     TNotifyIconData data;
 
-    QByteArray tip() const { return QByteArray(data.szTip.data(), static_cast<qsizetype>(strnlen(data.szTip.data(), kTipBytes))); }
+    std::string tip() const { return std::string(data.szTip.data(), strnlen(data.szTip.data(), kTipBytes)); }
 };
 
 class RecordingNotificationArea : public TNotificationArea {
 public:
-    bool Shell_NotifyIcon(std::uint32_t request, const TNotifyIconData& data) override
+    bool NotifyIcon(std::uint32_t request, const TNotifyIconData& data) override
     {
         requests.push_back({request, data});
-        if ((request == NIM_ADD && refuseAdd) || (request == NIM_DELETE && refuseDelete))
+        if ((request == nim::Add && refuseAdd) || (request == nim::Delete && refuseDelete))
             return false;
         return true;
     }
@@ -42,18 +42,36 @@ public:
     bool refuseDelete = false;
 };
 
+// A timer the test runs by hand: Elapse is one interval gone by.
+class FakeTimer : public TTimer {
+public:
+    explicit FakeTimer(std::function<void()> onTimer) : onTimer_(std::move(onTimer)) {}
+    void Start(int milliseconds) override { interval = milliseconds; }
+    void Stop() override { interval = 0; }
+    bool Running() const { return interval > 0; }
+    void Elapse()
+    {
+        if (Running())
+            onTimer_();
+    }
+
+    int interval = 0;
+
+private:
+    std::function<void()> onTimer_;
+};
+
 // Records every call into one log, in order, so tests can assert sequences.
 class FakeHost : public TTrayHost {
 public:
-    QIcon ApplicationIcon() const override { return icon; }
     void MinimizeApplication() override
     {
-        log << "Minimize";
+        log.push_back("Minimize");
         minimized = true;
     }
     void RestoreApplication() override
     {
-        log << "Restore";
+        log.push_back("Restore");
         minimized = false;
     }
     void HookMainWindow(TMainWindowHook* hook) override { hooks.push_back(hook); }
@@ -67,43 +85,53 @@ public:
     void ShowWindow(int command) override
     {
         switch (command) {
-        case SW_HIDE: log << "SW_HIDE"; break;
-        case SW_SHOWMINNOACTIVE: log << "SW_SHOWMINNOACTIVE"; break;
-        case SW_RESTORE: log << "SW_RESTORE"; break;
-        default: log << QStringLiteral("ShowWindow %1").arg(command); break;
+        case sw::Hide: log.push_back("SW_HIDE"); break;
+        case sw::ShowMinNoActive: log.push_back("SW_SHOWMINNOACTIVE"); break;
+        case sw::Restore: log.push_back("SW_RESTORE"); break;
+        default: log.push_back("ShowWindow " + std::to_string(command)); break;
         }
     }
-    void SetForegroundWindow() override { log << "SetForegroundWindow"; }
+    void SetForegroundWindow() override { log.push_back("SetForegroundWindow"); }
     bool SetActiveFormForeground() override
     {
-        log << "ActiveFormForeground";
+        log.push_back("ActiveFormForeground");
         return true;
     }
-    QPoint GetCursorPos() const override
+    TPoint GetCursorPos() const override
     {
-        log << "GetCursorPos";
+        log.push_back("GetCursorPos");
         return cursor;
     }
     bool KeyDown(int virtualKey) const override
     {
-        if (virtualKey == VK_SHIFT)
-            log << "GetKeyState";
+        if (virtualKey == vk::Shift)
+            log.push_back("GetKeyState");
         return std::find(keysDown.begin(), keysDown.end(), virtualKey) != keysDown.end();
     }
+    std::unique_ptr<TTimer> CreateTimer(std::function<void()> onTimer) override
+    {
+        auto made = std::make_unique<FakeTimer>(std::move(onTimer));
+        timer = made.get();
+        return made;
+    }
+    std::unique_ptr<TMessageWindow> AllocateHWnd(TMessageWindow::Procedure procedure) override
+    {
+        return std::make_unique<TMessageWindow>(std::move(procedure));
+    }
 
-    QIcon icon;
     bool minimized = false;
-    QPoint cursor{640, 480};
+    TPoint cursor{640, 480};
     std::vector<int> keysDown;
     std::vector<TMainWindowHook*> hooks;
-    mutable QStringList log;
+    FakeTimer* timer = nullptr; // the last one made
+    mutable Log log;
 };
 
 class RecordingPopupMenu : public TPopupMenu {
 public:
-    RecordingPopupMenu(TComponent* owner, QStringList& log) : TPopupMenu(owner), log_(log) {}
-    void Popup(int x, int y) override { log_ << QStringLiteral("Popup %1,%2").arg(x).arg(y); }
+    RecordingPopupMenu(TComponent* owner, Log& log) : TPopupMenu(owner), log_(log) {}
+    void Popup(int x, int y) override { log_.push_back("Popup " + std::to_string(x) + "," + std::to_string(y)); }
 
 private:
-    QStringList& log_;
+    Log& log_;
 };

@@ -1,152 +1,145 @@
 // The tray icon's layout data: applied in order while loading, references
 // resolved after every line, and every fault of the data refused loudly.
+#include "CodePage936.h"
 #include "ImageList.h"
 #include "TrayFakes.h"
 #include "TrayIcon.h"
 #include "TrayIconLayout.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
-#include <QtTest>
+#include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
-class TrayIconLayoutTest : public QObject {
-    Q_OBJECT
+namespace {
 
-private:
-    QTemporaryDir dir;
-    std::unique_ptr<TComponent> form;
+class TrayIconLayoutTest : public testing::Test {
+protected:
+    TrayIconLayoutTest()
+    {
+        tray = new TTrayIcon(form.get(), host, area);
+        tray->Name = "TrayIcon1";
+        images = new TImageList(form.get(), "ImageList2", 2);
+        images->Name = "ImageList2";
+        menu = new RecordingPopupMenu(form.get(), host.log);
+        menu->Name = "PopupMenu1";
+    }
+
+    void load(const std::string& text) { LoadTrayIconLayout(*tray, text, "layout.txt"); }
+
     RecordingNotificationArea area;
     FakeHost host;
+    std::unique_ptr<TComponent> form = std::make_unique<TComponent>(nullptr);
     TTrayIcon* tray = nullptr;
     RecordingPopupMenu* menu = nullptr;
     TImageList* images = nullptr;
-
-    QString write(const QByteArray& text)
-    {
-        const QString path = dir.filePath(QStringLiteral("layout.txt"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write the layout fixture");
-        file.write(text);
-        return path;
-    }
-
-private slots:
-    void init()
-    {
-        area = RecordingNotificationArea();
-        host = FakeHost();
-        form = std::make_unique<TComponent>(nullptr);
-        tray = new TTrayIcon(form.get(), host, area);
-        tray->Name = QStringLiteral("TrayIcon1");
-        images = new TImageList(form.get(), QStringLiteral(":/imagelists/ImageList2.txt"));
-        images->Name = QStringLiteral("ImageList2");
-        menu = new RecordingPopupMenu(form.get(), host.log);
-        menu->Name = QStringLiteral("PopupMenu1");
-    }
-
-    void cleanup() { form.reset(); }
-
-    // The program's own layout: add, tip, first frame; every value in place.
-    void programLayoutAppliesEveryProperty()
-    {
-        LoadTrayIconLayout(*tray, QStringLiteral(":/layouts/TrayIcon1.txt"));
-        QCOMPARE(area.codes(), (std::vector<std::uint32_t>{NIM_ADD, NIM_MODIFY, NIM_MODIFY}));
-        QCOMPARE(area.requests[1].tip(), ToCodePage936(QStringLiteral("产品价格计算器")));
-        QCOMPARE(area.requests[2].data.hIcon.pixmap(16).toImage(), images->GetPixmap(0).toImage());
-        QVERIFY(tray->Visible() && tray->Hide());
-        QCOMPARE(tray->PopupMenu(), menu);
-        QCOMPARE(tray->Icons(), images);
-        QCOMPARE(tray->RestoreOn(), imLeftClickUp);
-        QCOMPARE(tray->PopupMenuOn(), imRightClickUp);
-        QCOMPARE(tray->AnimateInterval(), 2000);
-        QVERIFY(tray->Animate() && tray->TimerEnabled());
-        QVERIFY(!(tray->ComponentState & csLoading));
-    }
-
-    // Animate before Icons counts only because the component is loading.
-    void animateBeforeIconsHoldsWhileLoading()
-    {
-        LoadTrayIconLayout(*tray, write("Visible = True\nAnimate = True\nIcons = ImageList2\n"));
-        QVERIFY(tray->Animate());
-        QVERIFY(tray->TimerEnabled());
-    }
-
-    void noNotificationAreaIsNoFault()
-    {
-        area.refuseAdd = true;
-        LoadTrayIconLayout(*tray, write("Visible = True\nHint = tip\n"));
-        QVERIFY(tray->Visible());
-        QCOMPARE(tray->Hint(), QStringLiteral("tip"));
-        QVERIFY(!tray->InNotificationArea());
-    }
-
-    void faultsAreRefused_data()
-    {
-        QTest::addColumn<QByteArray>("layout");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("unknown property") << QByteArray("Visible = True\nBlink = True\n")
-                                          << "line 2 (TrayIcon1.Blink): the component has no property 'Blink'";
-        QTest::newRow("unknown trigger name") << QByteArray("RestoreOn = imLeftClick\n")
-                                              << "(TrayIcon1.RestoreOn): 'imLeftClick' is not a TTrayIconMessage";
-        QTest::newRow("trigger names are case-sensitive") << QByteArray("PopupMenuOn = imrightclickup\n")
-                                                          << "'imrightclickup' is not a TTrayIconMessage";
-        QTest::newRow("not a Boolean") << QByteArray("Hide = yes\n") << "'yes' is not True or False";
-        QTest::newRow("not an integer") << QByteArray("AnimateInterval = 2s\n") << "'2s' is not an integer";
-        QTest::newRow("a line without a value") << QByteArray("# comment\nVisible\n")
-                                                << "line 2: 'Visible' is not 'Property = value'";
-        QTest::newRow("no such component") << QByteArray("Icons = ImageList9\n")
-                                           << "no component of that kind is named 'ImageList9'";
-        QTest::newRow("a component of the wrong kind") << QByteArray("PopupMenu = ImageList2\n")
-                                                       << "no component of that kind is named 'ImageList2'";
-    }
-
-    void faultsAreRefused()
-    {
-        QFETCH(QByteArray, layout);
-        QFETCH(QString, message);
-        try {
-            LoadTrayIconLayout(*tray, write(layout));
-            QFAIL("the layout was accepted");
-        } catch (const EReadError& error) {
-            const QString text = QString::fromStdString(error.message());
-            QVERIFY2(text.startsWith(QStringLiteral("Error reading ")) && text.contains(message), qPrintable(text));
-            QCOMPARE(QLatin1String(error.className()), QLatin1String("EReadError"));
-        }
-    }
-
-    void unreadableFileIsRefused()
-    {
-        const QString missing = dir.filePath(QStringLiteral("missing.txt"));
-        try {
-            LoadTrayIconLayout(*tray, missing);
-            QFAIL("a missing layout was accepted");
-        } catch (const EReadError& error) {
-            QVERIFY(QString::fromStdString(error.message()).contains(missing));
-        }
-        QVERIFY(area.requests.empty());
-    }
-
-    void everyTriggerNameMapsBothWays()
-    {
-        for (int ordinal = imClick; ordinal <= imNone; ++ordinal) {
-            const auto member = static_cast<TTrayIconMessage>(ordinal);
-            const std::string_view name = TrayIconMessageName(member);
-            QVERIFY(name.starts_with("im"));
-            QCOMPARE(TrayIconMessageFromName(name), std::optional<TTrayIconMessage>(member));
-        }
-        QCOMPARE(TrayIconMessageFromName("imMiddleClickUp"), std::nullopt);
-    }
 };
 
-int main(int argc, char** argv)
+// The program's own layout: add, tip, first frame; every value in place.
+TEST_F(TrayIconLayoutTest, ProgramLayoutAppliesEveryProperty)
 {
-    QApplication application(argc, argv);
-    Q_INIT_RESOURCE(pricecalc);
-    TrayIconLayoutTest test;
-    return QTest::qExec(&test, argc, argv);
+    LoadTrayIconLayoutFile(*tray, PRICECALC_TRAY_LAYOUT);
+    ASSERT_EQ(area.codes(), (std::vector<std::uint32_t>{nim::Add, nim::Modify, nim::Modify}));
+    EXPECT_EQ(area.requests[1].tip(), ToCodePage936("产品价格计算器"));
+    EXPECT_EQ(area.requests[2].data.hIcon, images->GetIcon(0));
+    EXPECT_TRUE(tray->Visible() && tray->Hide());
+    EXPECT_EQ(tray->PopupMenu(), menu);
+    EXPECT_EQ(tray->Icons(), images);
+    EXPECT_EQ(tray->RestoreOn(), imLeftClickUp);
+    EXPECT_EQ(tray->PopupMenuOn(), imRightClickUp);
+    EXPECT_EQ(tray->AnimateInterval(), 2000);
+    EXPECT_TRUE(tray->Animate() && tray->TimerEnabled());
+    EXPECT_FALSE(tray->ComponentState & csLoading);
 }
 
-#include "TrayIconLayoutTest.moc"
+// Animate before Icons counts only because the component is loading.
+TEST_F(TrayIconLayoutTest, AnimateBeforeIconsHoldsWhileLoading)
+{
+    load("Visible = True\nAnimate = True\nIcons = ImageList2\n");
+    EXPECT_TRUE(tray->Animate());
+    EXPECT_TRUE(tray->TimerEnabled());
+}
+
+TEST_F(TrayIconLayoutTest, NoNotificationAreaIsNoFault)
+{
+    area.refuseAdd = true;
+    testing::internal::CaptureStderr();
+    load("Visible = True\nHint = tip\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot Create System Shell Notification Icon\n");
+    EXPECT_TRUE(tray->Visible());
+    EXPECT_EQ(tray->Hint(), "tip");
+    EXPECT_FALSE(tray->InNotificationArea());
+}
+
+struct FaultCase {
+    const char* name;
+    std::string layout;
+    std::string message;
+};
+
+class FaultsAreRefused : public TrayIconLayoutTest, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FaultsAreRefused, WithWhereAndWhat)
+{
+    const FaultCase& c = GetParam();
+    try {
+        load(c.layout);
+        FAIL() << "the layout was accepted";
+    } catch (const EReadError& error) {
+        const std::string text = error.message();
+        EXPECT_TRUE(text.starts_with("Error reading layout.txt line ")) << text;
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
+        EXPECT_STREQ(error.className(), "EReadError");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultsAreRefused,
+    testing::Values(
+        FaultCase{"UnknownProperty", "Visible = True\nBlink = True\n",
+                  "line 2 (TrayIcon1.Blink): the component has no property 'Blink'"},
+        FaultCase{"UnknownTriggerName", "RestoreOn = imLeftClick\n",
+                  "(TrayIcon1.RestoreOn): 'imLeftClick' is not a TTrayIconMessage"},
+        FaultCase{"TriggerNamesAreCaseSensitive", "PopupMenuOn = imrightclickup\n",
+                  "'imrightclickup' is not a TTrayIconMessage"},
+        FaultCase{"NotABoolean", "Hide = yes\n", "'yes' is not True or False"},
+        FaultCase{"NotAnInteger", "AnimateInterval = 2s\n", "'2s' is not an integer"},
+        FaultCase{"ALineWithoutAValue", "# comment\nVisible\n", "line 2: 'Visible' is not 'Property = value'"},
+        FaultCase{"NoSuchComponent", "Icons = ImageList9\n", "no component of that kind is named 'ImageList9'"},
+        FaultCase{"AComponentOfTheWrongKind", "PopupMenu = ImageList2\n",
+                  "no component of that kind is named 'ImageList2'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TrayIconLayoutTest, UnreadableFileIsRefused)
+{
+    const std::string missing = (std::filesystem::temp_directory_path() / "pricecalc-no-such-layout.txt").string();
+    try {
+        LoadTrayIconLayoutFile(*tray, missing);
+        FAIL() << "a missing layout was accepted";
+    } catch (const EReadError& error) {
+        EXPECT_NE(error.message().find("Error reading " + missing + ": "), std::string::npos) << error.message();
+    }
+    EXPECT_TRUE(area.requests.empty());
+}
+
+TEST_F(TrayIconLayoutTest, ComponentNamesAreFoundWithoutRegardToCase)
+{
+    load("Icons = imagelist2\nPopupMenu = POPUPMENU1\n");
+    EXPECT_EQ(tray->Icons(), images);
+    EXPECT_EQ(tray->PopupMenu(), menu);
+}
+
+TEST(TrayIconMessageNames, EveryTriggerNameMapsBothWays)
+{
+    for (int ordinal = imClick; ordinal <= imNone; ++ordinal) {
+        const auto member = static_cast<TTrayIconMessage>(ordinal);
+        const std::string_view name = TrayIconMessageName(member);
+        EXPECT_TRUE(name.starts_with("im"));
+        EXPECT_EQ(TrayIconMessageFromName(name), std::optional<TTrayIconMessage>(member));
+    }
+    EXPECT_EQ(TrayIconMessageFromName("imMiddleClickUp"), std::nullopt);
+}
+
+} // namespace

@@ -7,12 +7,12 @@
 #include "ProgramTexts.h"
 #include "MessageRecorder.h"
 #include "NumberFormatSettings.h"
+#include "CodePage936.h"
 #include "QtNotificationArea.h"
+#include "QtTrayParts.h"
 #include "TrayFakes.h"
 #include "TrayIcon.h"
 #include "MessageWindow.h"
-#include "ImageList.h"
-#include "PopupMenu.h"
 #include "Unit1.h"
 #include "ui_Unit1.h"
 
@@ -502,8 +502,8 @@ private slots:
 
     void trayIconIsLoadedFromTheLayoutData()
     {
-        QCOMPARE(notificationArea.codes(), (std::vector<std::uint32_t>{NIM_ADD, NIM_MODIFY, NIM_MODIFY}));
-        QCOMPARE(notificationArea.requests[1].tip(), ToCodePage936(QStringLiteral("产品价格计算器")));
+        QCOMPARE(notificationArea.codes(), (std::vector<std::uint32_t>{nim::Add, nim::Modify, nim::Modify}));
+        QCOMPARE(notificationArea.requests[1].tip(), ToCodePage936("产品价格计算器"));
         TTrayIcon* tray = window->TrayIcon1();
         QVERIFY(tray->Visible() && tray->Hide() && tray->Animate() && tray->TimerEnabled());
         QCOMPARE(tray->RestoreOn(), imLeftClickUp);
@@ -511,13 +511,15 @@ private slots:
         QCOMPARE(tray->AnimateInterval(), 2000);
         QCOMPARE(static_cast<TComponent*>(tray->PopupMenu()), static_cast<TComponent*>(window->PopupMenu1()));
         QCOMPARE(static_cast<TComponent*>(tray->Icons()), static_cast<TComponent*>(window->ImageList2()));
-        QCOMPARE(notificationArea.requests[2].data.hIcon.pixmap(16).toImage(),
+        QCOMPARE(QtIcon(notificationArea.requests[2].data.hIcon).pixmap(16).toImage(),
                  window->ImageList2()->GetPixmap(0).toImage());
+        QCOMPARE(notificationArea.requests[2].data.contextMenu, window->PopupMenu1()->MenuId());
+        QCOMPARE(TQtPopupMenu::Find(window->PopupMenu1()->MenuId()), window->PopupMenu1()->menu());
         const auto& hooks = TApplication::Instance()->MainWindowHooks();
         QCOMPARE(std::count(hooks.begin(), hooks.end(), tray), 1);
         window.reset();
         QCOMPARE(std::count(hooks.begin(), hooks.end(), tray), 0);
-        QCOMPARE(notificationArea.requests.back().request, NIM_DELETE);
+        QCOMPARE(notificationArea.requests.back().request, nim::Delete);
     }
 
     void minimisingTakesTheWindowOffTheTaskBarOnlyWithAnIcon()
@@ -537,10 +539,69 @@ private slots:
         main->showMinimized();
         QTRY_VERIFY(!main->isVisible());
         main->ui->Edit4->setFocus(); // moved while hidden: the restore brings back the earlier one
+        int restores = 0;
+        application->OnRestore = [&restores] { ++restores; };
         main->TrayIcon1()->Handle()->Perform(1025, 0, 514); // left button released over the icon
         QVERIFY(main->isVisible() && !main->isMinimized());
         QTRY_COMPARE(main->focusWidget(), main->ui->Edit7); // the focus is back where it was
         QCOMPARE(main->ui->Edit7->text(), QStringLiteral("10"));
+        // The tray's restore, its showing of the task-bar window, the state
+        // change it causes and the application's own handling of the
+        // command: one restore for all of them.
+        QTest::qWait(50);
+        QCOMPARE(restores, 1);
+        application->OnRestore = nullptr;
+    }
+
+    // A minimise and a restore by the window manager reach the application
+    // as system commands, which the tray's hook and the application's own
+    // handling both see; the application minimises and restores once each.
+    // Here the icon has lost its area, so the window stays on the task bar.
+    void aRestoreByTheWindowManagerRunsTheApplicationsRestoreOnce()
+    {
+        window.reset();
+        auto* application = TApplication::Instance();
+        if (application->MainForm() == nullptr)
+            application->CreateForm<TForm1>();
+        auto* main = static_cast<TForm1*>(application->MainForm());
+        main->showNormal();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        main->TrayIcon1()->Handle()->Perform(wm::TaskbarLost, 0, 0);
+        const auto hooks = application->MainWindowHooks();
+        QVERIFY(std::find(hooks.begin(), hooks.end(), main->TrayIcon1()) != hooks.end());
+        int minimises = 0;
+        int restores = 0;
+        application->OnMinimize = [&minimises] { ++minimises; };
+        application->OnRestore = [&restores] { ++restores; };
+
+        main->setWindowState(Qt::WindowMinimized); // as the window manager does
+        QTRY_VERIFY(application->IsMinimized());
+        QVERIFY(main->isVisible() && main->isMinimized());
+        main->setWindowState(Qt::WindowNoState);
+        QTRY_VERIFY(!application->IsMinimized());
+        QTest::qWait(50);
+        QCOMPARE(minimises, 1);
+        QCOMPARE(restores, 1);
+        application->OnMinimize = nullptr;
+        application->OnRestore = nullptr;
+        main->TrayIcon1()->Handle()->Perform(wm::TaskbarCreated, 0, 0);
+    }
+
+    // Each tray image has a version drawn at twice the size, which a screen
+    // with two device pixels to a pixel gets instead of an enlargement.
+    void trayImagesCarryTheirDoubleSizeVersions()
+    {
+        TQtImageList* images = window->ImageList2();
+        for (int index = 0; index < images->Count(); ++index) {
+            const QIcon icon = images->GetIcon(index);
+            QCOMPARE(icon.availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+            QCOMPARE(icon.pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+                     images->GetPixmap(index).toImage().convertToFormat(QImage::Format_ARGB32));
+            const QImage large = icon.pixmap(QSize(16, 16), 2.0).toImage();
+            QCOMPARE(large.size(), QSize(32, 32));
+            QVERIFY(large != images->GetPixmap(index).toImage().scaled(32, 32));
+        }
+        QVERIFY(images->GetIcon(2).isNull());
     }
 
     void withoutANotificationAreaTheWindowStaysOnTheTaskBar()
@@ -550,7 +611,7 @@ private slots:
         notificationArea.refuseAdd = true;
         showWindow();
         QVERIFY(window->TrayIcon1()->Visible());
-        QCOMPARE(notificationArea.requests.front().request, NIM_ADD);
+        QCOMPARE(notificationArea.requests.front().request, nim::Add);
         // No hook was registered: a minimise stays the window's own.
         const auto& hooks = TApplication::Instance()->MainWindowHooks();
         QVERIFY(std::find(hooks.begin(), hooks.end(), window->TrayIcon1()) == hooks.end());

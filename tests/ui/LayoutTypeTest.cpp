@@ -2,7 +2,7 @@
 // are drawn for, and every caption's ink inside its label.
 #include "Application.h"
 #include "Formula.h"
-#include "ImageList.h"
+#include "QtTrayParts.h"
 #include "LayoutFonts.h"
 #include "QtNotificationArea.h"
 #include "TrayFakes.h"

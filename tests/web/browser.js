@@ -47,4 +47,38 @@ function servePage(file) {
   });
 }
 
-module.exports = { launchChromium, servePage };
+const kTypes = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.png': 'image/png',
+  '.ico': 'image/x-icon', '.webmanifest': 'application/manifest+json; charset=utf-8',
+};
+
+// Serves the files of a folder on a free loopback port, as a plain web
+// server would; serve(folder) puts another folder there, as a new version
+// of the site. Counts the requests that reach it.
+function serveFolder(folder) {
+  let root = folder;
+  const served = [];
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname).replace(/^\/+/, '');
+    const file = path.join(root, name);
+    served.push(name);
+    if (!name || name.includes('..') || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({
+        origin: `http://127.0.0.1:${server.address().port}`,
+        served,
+        serve: (other) => { root = other; },
+        close: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }),
+      });
+    });
+  });
+}
+
+module.exports = { launchChromium, servePage, serveFolder };

@@ -53,18 +53,47 @@ async function openDialog(page) {
   for (const node of nodes(await tree(page))) {
     if (node.role === 'dialog') {
       const texts = [];
+      // A line of text read as one, whatever language its parts are in.
+      const textOnly = (inner) => inner.role === 'StaticText'
+        || (['generic', 'none'].includes(inner.role) && (inner.children || []).every(textOnly));
+      const textOf = (inner) => (inner.role === 'StaticText' ? inner.name : (inner.children || []).map(textOf).join(''));
       const collect = (inner) => {
         if (inner.role === 'button' || inner.role === 'StaticText') {
           if (inner.name) texts.push(inner.name);
           return; // a button's own text is its name
         }
-        for (const child of inner.children || []) collect(child);
+        const children = inner.children || [];
+        if (children.length > 1 && children.every(textOnly)) {
+          texts.push(textOf(inner));
+          return;
+        }
+        for (const child of children) collect(child);
       };
       collect(node);
       return { name: node.name, texts };
     }
   }
   return null;
+}
+
+// What the polite live region holds, and how often it changed since
+// countAnnouncements(page).
+async function announcement(page) {
+  for (const node of nodes(await tree(page))) {
+    if (node.role === 'status') {
+      return { text: (node.children || []).map((child) => child.name).join(''),
+        changes: await page.evaluate(() => window.__announcements) };
+    }
+  }
+  throw new Error('no live region');
+}
+
+async function countAnnouncements(page) {
+  await page.evaluate(() => {
+    window.__announcements = 0;
+    new MutationObserver(() => { window.__announcements += 1; })
+      .observe(document.querySelector('[aria-live="polite"]'), { childList: true, characterData: true, subtree: true });
+  });
 }
 
 async function waitForDialog(page, name) {
@@ -167,6 +196,8 @@ describe('the page', { concurrency: false }, () => {
         assert.deepEqual(await page.evaluate(() => window.__violations), []);
         assert.deepEqual(problems, []);
         assert.equal(await page.title(), '产品价格计算器');
+        const headings = Array.from(nodes(await tree(page))).filter((node) => node.role === 'heading');
+        assert.deepEqual(headings.map((node) => [node.level, node.name]), [[1, '产品价格计算器']]);
       });
 
       it('starts with the caret in A and the presets in B, C and K', async () => {
@@ -177,11 +208,15 @@ describe('the page', { concurrency: false }, () => {
 
       it('computes the worked example typed key by key', async () => {
         for (const [letter, text] of Object.entries(kWorkedExample)) await typeInto(page, letter, text);
+        await countAnnouncements(page);
         await press(page, 'OK');
         await page.waitForFunction(() => document.getElementById('Edit3').value !== '');
         assert.deepEqual(await fieldValues(page, ['FOB', 'CFR', 'CFI']),
           { FOB: '11.42891101', CFR: '12.08077834', CFI: '12.18803303' });
         assert.equal(await openDialog(page), null);
+        // Said once to a screen reader, the results with their captions.
+        assert.deepEqual(await announcement(page),
+          { text: 'FOB价格：11.42891101，CFR价格：12.08077834，CFI 价格：12.18803303', changes: 1 });
         if (kShots && where === 'from disk') {
           await page.screenshot({ path: path.join(kShots, 'page-worked-example.png'), clip: await windowClip(page) });
         }
@@ -238,6 +273,7 @@ describe('the page', { concurrency: false }, () => {
         await press(page, 'OK');
         const dialog = await waitForDialog(page, '提示');
         assert.deepEqual(dialog, { name: '提示', texts: ['提示', '各项的值均不能为空，请重新输入！', '确定'] });
+        assert.deepEqual(await messageLanguages(page), ['', '']);
         await page.keyboard.press('Enter');
         await waitForNoDialog(page);
         assert.equal(await focusedName(page), 'OK');
@@ -252,6 +288,7 @@ describe('the page', { concurrency: false }, () => {
         // The application title: the file's name up to its first full stop.
         const dialog = await waitForDialog(page, 'pricecalc');
         assert.deepEqual(dialog.texts, ['pricecalc', "'17abc' is not a valid floating point value.", 'OK']);
+        assert.deepEqual(await messageLanguages(page), ['en', 'en'], 'English texts are marked so');
         if (kShots && where === 'from disk') await page.screenshot({ path: path.join(kShots, 'page-error-box.png') });
         await page.keyboard.press('Enter');
         await waitForNoDialog(page);
@@ -288,6 +325,10 @@ describe('the page', { concurrency: false }, () => {
         const dialog = await waitForDialog(page, '关于');
         assert.deepEqual(dialog.texts, ['关于', '关闭', '版本号：V1.0', '适用OS：Win98、Win2000、WinXP',
           'E-Mail：info@example.com', 'Website：www.example.com', '确定']);
+        // English parts are marked so: the contact values, the formulas, OK and CE.
+        assert.deepEqual(await page.evaluate(() => Array.from(document.querySelectorAll('[lang="en"]'), (e) => e.textContent)),
+          ['CE', 'OK', '(A*(1-(B/(1+C)))*E*D*(F+1)+G)/(H*D*E)', '(1+L)*((A*(1-(B/(1+C)))*E*D*(F+1)+G)/H+I)/(D*E)',
+            'info@example.com', 'www.example.com', "'17abc' is not a valid floating point value.", 'OK']);
         await page.keyboard.press('Enter');
         await waitForNoDialog(page);
         assert.equal(await focusedName(page), kCaption.B);
@@ -388,6 +429,11 @@ async function pasteInto(page, letter, text) {
   await page.keyboard.down('Shift');
   await page.keyboard.press('Insert');
   await page.keyboard.up('Shift');
+}
+
+// The language of the message box's text and of its button, where it is not the page's.
+async function messageLanguages(page) {
+  return page.evaluate(() => ['MessageBox-text', 'MessageBox-button'].map((id) => document.getElementById(id).lang));
 }
 
 async function windowClip(page) {

@@ -3,6 +3,7 @@ loudly, what it cannot show."""
 
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -22,16 +23,20 @@ class GeneratePage(unittest.TestCase):
         (self.work / "core.js").write_text("var createPricecalcCore = null;\n")
         (self.work / "core.wasm").write_bytes(b"\0asm\1\0\0\0")
 
-    def generate(self):
+    def generate(self, hosted=()):
         page = SOURCE / "web" / "page"
         return subprocess.run(
             [sys.executable, str(SOURCE / "web" / "generate_page.py"),
-             "--resources", str(self.work / "resources"), "--colours", str(SOURCE / "resources" / "layouts" / "SystemColours.txt"),
+             "--resources", str(self.work / "resources"),
              "--template", str(page / "pricecalc.html.in"), "--style", str(page / "pricecalc.css"),
-             "--script", str(page / "pricecalc.js"), "--bridge", str(page / "core-bridge.js"),
+             "--script", str(page / "pricecalc.js"), "--screen", str(page / "screen.js"), "--bridge", str(page / "core-bridge.js"),
              "--core-js", str(self.work / "core.js"), "--core-wasm", str(self.work / "core.wasm"),
-             "--version", "1.0", "--email", "info@example.com", "--website", "www.example.com", "--out", str(self.work / "page.html")],
+             "--version", "1.0", "--email", "info@example.com", "--website", "www.example.com", "--out", str(self.work / "page.html"),
+             *hosted],
             capture_output=True, text=True)
+
+    def edit_table(self, name, old, new):
+        self.edit_layout(f"layouts/{name}", old, new)
 
     def edit_layout(self, name, old, new):
         layout = self.work / "resources" / name
@@ -73,6 +78,57 @@ class GeneratePage(unittest.TestCase):
         self.edit_layout("InfoDialog.ui", "<string>Comic Sans MS 12px</string>", "<string>宋体 12px</string>")
         self.edit_layout("Unit1.ui", "<string>clMenu</string>", "<string>clHighlight</string>")
         self.assertIn("Edit4: unknown system colour clHighlight", self.generate().stderr)
+
+    def test_the_tables_beside_the_layouts_drive_the_page(self):
+        self.edit_table("SystemColours.txt", "clScrollBar = #D4D0C8", "clScrollBar = #102030")
+        self.edit_table("AboutValues.txt", "Label1 = website", "Label1 = email")
+        self.edit_table("MenuCommands.txt", "X1 = Close", "X1 = ShowAbout")
+        self.assertEqual(self.generate().returncode, 0)
+        page = (self.work / "page.html").read_text()
+        self.assertIn("#Edit1{left:80px;top:8px;width:180px;height:21px;background-color:rgb(16, 32, 48)}", page)
+        self.assertIn('>Website：<span lang="en">info@example.com</span><', page)
+        self.assertIn('id="X1" class="menuitem"', page)
+
+    def test_a_bad_row_in_a_table_is_refused(self):
+        for table, old, new, message in [
+                ("SystemColours.txt", "clMenu = #FFFFFF", "clMenu = white", "not a row of this table: 'clMenu = white'"),
+                ("SystemColours.txt", "clMenu = #FFFFFF", "clMenu = #FFFFFF\nclMenu = #000000", "clMenu given twice"),
+                ("MenuCommands.txt", "N1 = ShowFormula", "N1 = Print", "N1 = Print: unknown"),
+                ("MenuCommands.txt", "H1 = ShowAbout\n", "", "H1: no row in the table of menu commands"),
+                ("AboutValues.txt", "Label5 = email", "Label5 = phone", "Label5 = phone: unknown"),
+                ("Pictures.txt", "Image1 = banner.jpg", "Image2 = banner.jpg", "Image1: a picture label without a picture")]:
+            with self.subTest(table=table, new=new):
+                self.edit_table(table, old, new)
+                result = self.generate()
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn(message, result.stderr)
+                self.edit_table(table, new, old)
+
+    def test_a_picture_without_its_double_size_is_refused(self):
+        (self.work / "resources" / "images" / "ok-check@2x.png").unlink()
+        self.assertIn("ok-check.png: no ok-check@2x.png beside it", self.generate().stderr)
+
+    def test_the_hosted_app_is_the_same_page_with_its_files(self):
+        hosted = self.work / "hosted"
+        self.assertEqual(self.generate(["--hosted", str(hosted)]).returncode, 0)
+        self.assertEqual(sorted(p.name for p in hosted.iterdir()),
+                         ["apple-touch-icon.png", "favicon.ico", "icon-192.png", "icon-512.png",
+                          "icon-maskable-512.png", "manifest.webmanifest", "pricecalc.html", "sw.js"])
+        single = (self.work / "page.html").read_text()
+        app = (hosted / "pricecalc.html").read_text()
+        self.assertIn('data-service-worker="sw.js"', app)
+        self.assertNotIn("serviceWorker=", single)
+        self.assertNotIn("data-service-worker", single)
+        # The same window and script; only the head and the policy differ.
+        body = lambda text: text[text.index("<body>"):]
+        self.assertEqual(body(single), body(app))
+        version = lambda: re.search(r"const kCache = '([^']+)'", (hosted / "sw.js").read_text()).group(1)
+        first = version()
+        self.assertEqual(self.generate(["--hosted", str(hosted)]).returncode, 0)
+        self.assertEqual(version(), first, "an unchanged build keeps its version")
+        self.edit_layout("about.ui", "适用OS", "适用系统")
+        self.assertEqual(self.generate(["--hosted", str(hosted)]).returncode, 0)
+        self.assertNotEqual(version(), first, "a changed page is a new version")
 
 
 if __name__ == "__main__":

@@ -61,6 +61,7 @@
         resolve();
       });
       dialog.showModal();
+      PricecalcScreen.fitDialog(dialog);
       const button = dialog.querySelector('[data-default]');
       if (button) button.focus();
     });
@@ -86,23 +87,45 @@
 
   // The platform's message dialog and error box: an icon, a caption, the
   // text and one button.
-  function showMessage(kind, caption, text, buttonText) {
+  // language: that of the text and the button, where it is not the page's.
+  function showMessage(kind, caption, text, buttonText, language) {
     const box = byId('MessageBox');
     box.dataset.kind = kind;
     byId('MessageBox-caption').textContent = caption;
-    byId('MessageBox-text').textContent = text;
-    byId('MessageBox-button').textContent = buttonText;
+    for (const [id, content] of [['MessageBox-text', text], ['MessageBox-button', buttonText]]) {
+      byId(id).textContent = content;
+      if (language) byId(id).lang = language;
+      else byId(id).removeAttribute('lang');
+    }
     return showModal(box);
+  }
+
+  // Said once by a screen reader, politely, after what it is reading now. A
+  // new text node each time, so that the same results are said again.
+  function announce(text) {
+    byId('Announcement').replaceChildren(document.createTextNode(text));
+  }
+
+  // The result fields in the window's order, each with its caption.
+  function resultsText() {
+    return Array.from(document.querySelectorAll('input.result'),
+      (field) => document.querySelector(`label[for="${field.id}"]`).textContent + field.value).join('，');
   }
 
   // --- The window's handlers ---------------------------------------------
   // Written once in the core; the page lends them its fields and dialogs.
 
+  let messageShown = false;
+
   const shell = {
     fieldText: (name) => byId(name).value,
     setFieldText: (name, text) => { byId(name).value = text; },
     focusField: (name) => byId(name).focus(),
-    showMessage: (kind, caption, text, button) => { showMessage(kind, caption, text, button); },
+    // The error box quotes the run-time library's English messages.
+    showMessage: (kind, caption, text, button) => {
+      messageShown = true;
+      showMessage(kind, caption, text, button, kind === 'error' ? 'en' : undefined);
+    },
     showModal: (name) => { showModal(byId(name)); },
     // A page cannot end itself: it has no exit command.
     closeMainWindow: () => {},
@@ -174,7 +197,10 @@
   async function Button17Click() {
     const calculator = core || await coreReady;
     readSeparators();
+    messageShown = false;
     calculator.Button17Click();
+    // A message is read as the dialog it is; the results are announced.
+    if (!messageShown) announce(resultsText());
   }
 
   function Button18Click() { if (core) core.Button18Click(); }
@@ -186,7 +212,7 @@
   const menuTitle = byId('N2');
   const menu = byId('N2-items');
   const menuItems = Array.from(menu.querySelectorAll('[role="menuitem"]'));
-  const kMenuCommands = { N1: N1Click, H1: H1Click };
+  const kMenuCommands = { ShowFormula: N1Click, ShowAbout: H1Click };
   let focusBeforeMenu = null;
 
   function openMenu(focusFirst) {
@@ -205,8 +231,8 @@
   }
 
   function runMenuCommand(item) {
-    const command = kMenuCommands[item.id];
-    if (!command) throw new Error('no command for menu item ' + item.id);
+    const command = kMenuCommands[item.dataset.command];
+    if (!command) throw new Error('no command ' + item.dataset.command + ' for menu item ' + item.id);
     closeMenu(true);
     command();
   }
@@ -265,6 +291,25 @@
     (window.requestIdleCallback || setTimeout)(readSeparators);
   }, (error) => {
     document.documentElement.dataset.state = 'failed';
-    showMessage('error', fileName(), String(error && error.message || error), 'OK');
+    showMessage('error', fileName(), String(error && error.message || error), 'OK', 'en');
   });
+
+  // The hosted build keeps its files for offline use; the page on its own
+  // works from disk and has no worker.
+  const worker = document.documentElement.dataset.serviceWorker;
+  if (worker && 'serviceWorker' in navigator) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register(worker, { updateViaCache: 'none' }).catch((error) => {
+        console.warn('pricecalc works online only:', error);
+      });
+    });
+    // When a new version has taken over, it is shown at once if nothing has
+    // been typed yet; otherwise at the next start, so nothing typed is lost.
+    const updating = navigator.serviceWorker.controller !== null;
+    let typed = false;
+    document.addEventListener('input', () => { typed = true; }, true);
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (updating && !typed && !document.querySelector('dialog[open]')) location.reload();
+    });
+  }
 })();

@@ -19,6 +19,10 @@ public:
     ~TXEmbedTrayWatcher() override;
 
     bool TrayPresent() const { return owner_ != 0; }
+    // The tray manager's selection window, which takes dock requests; 0 for none.
+    std::uint32_t Owner() const { return owner_; }
+    xcb_connection_t* Connection() const { return connection_; }
+    std::uint32_t Root() const { return root_; }
 
 signals:
     void Changed();

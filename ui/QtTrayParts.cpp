@@ -1,0 +1,115 @@
+#include "QtTrayParts.h"
+
+#include "PngPicture.h"
+#include "TrayIconLayout.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QVector>
+
+#include <map>
+
+namespace {
+
+struct Pictures {
+    QVector<QPixmap> images;
+    QVector<QIcon> icons;
+};
+
+// Each list is read once, by whichever asks first: the component or the
+// notification area drawing one of its images.
+const Pictures& picturesOf(const QString& listResource)
+{
+    static QHash<QString, Pictures> lists;
+    const auto found = lists.constFind(listResource);
+    if (found != lists.constEnd())
+        return *found;
+    Pictures& pictures = lists[listResource];
+    QFile list(listResource);
+    if (!list.open(QIODevice::ReadOnly | QIODevice::Text))
+        return pictures;
+    for (const QByteArray& line : list.readAll().split('\n')) {
+        const QString path = QString::fromUtf8(line).trimmed();
+        if (path.isEmpty())
+            continue;
+        const QString resource = QStringLiteral(":/") + path;
+        pictures.images.append(LoadPngPicture(resource));
+        QIcon icon(pictures.images.back());
+        const QFileInfo info(resource);
+        const QString large = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("@2x.")
+                              + info.suffix();
+        // Qt reads an @2x file as two device pixels to a pixel; the icon
+        // wants its pixel size, to pick it where 32 device pixels are asked.
+        if (QFile::exists(large)) {
+            QPixmap pixmap = LoadPngPicture(large);
+            pixmap.setDevicePixelRatio(1);
+            icon.addPixmap(pixmap);
+        }
+        pictures.icons.append(icon);
+    }
+    return pictures;
+}
+
+std::map<TMenuId, QMenu*>& menus()
+{
+    static std::map<TMenuId, QMenu*> all;
+    return all;
+}
+
+} // namespace
+
+TQtImageList::TQtImageList(TComponent* owner, const QString& listResource)
+    : TImageList(owner, listResource.toStdString(), static_cast<int>(picturesOf(listResource).images.size()))
+{
+}
+
+QIcon TQtImageList::GetIcon(int index) const { return QtIcon(TImageList::GetIcon(index)); }
+
+QPixmap TQtImageList::GetPixmap(int index) const
+{
+    const Pictures& pictures = picturesOf(QString::fromStdString(Source()));
+    return index >= 0 && index < pictures.images.size() ? pictures.images[index] : QPixmap();
+}
+
+QIcon QtIcon(const TIcon& icon)
+{
+    switch (icon.kind) {
+    case TIcon::Kind::Application: return QGuiApplication::windowIcon();
+    case TIcon::Kind::Image: {
+        const Pictures& pictures = picturesOf(QString::fromStdString(icon.imageList));
+        return icon.index >= 0 && icon.index < pictures.icons.size() ? pictures.icons[icon.index] : QIcon();
+    }
+    case TIcon::Kind::None: break;
+    }
+    return QIcon();
+}
+
+TQtPopupMenu::TQtPopupMenu(TComponent* owner) : TPopupMenu(owner), menu_(std::make_unique<QMenu>())
+{
+    menus()[MenuId()] = menu_.get();
+}
+
+TQtPopupMenu::~TQtPopupMenu() { menus().erase(MenuId()); }
+
+void TQtPopupMenu::Popup(int x, int y) { menu_->popup(QPoint(x, y)); }
+
+QMenu* TQtPopupMenu::Find(TMenuId id)
+{
+    const auto found = menus().find(id);
+    return found != menus().end() ? found->second : nullptr;
+}
+
+TQtTimer::TQtTimer(std::function<void()> onTimer)
+{
+    QObject::connect(&timer_, &QTimer::timeout, std::move(onTimer));
+}
+
+void LoadTrayIconLayoutResource(TTrayIcon& tray, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw EReadError("Error reading " + path.toStdString() + ": " + file.errorString().toStdString());
+    LoadTrayIconLayout(tray, file.readAll().toStdString(), path.toStdString());
+}

@@ -1,0 +1,210 @@
+#include "InfoDialog.h"
+
+#include "Application.h"
+#include "Pictures.h"
+#include "ResourceIds.h"
+#include "Text.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+
+const layout::Window* const kDialogs[] = {&layout::kFormulafrm, &layout::kaboutfrm};
+
+} // namespace
+
+void TInfoDialog::RegisterClasses(HINSTANCE instance)
+{
+    for (const layout::Window* dialog : kDialogs) {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = procedure;
+        windowClass.hInstance = instance;
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.lpszClassName = dialog->className;
+        RegisterClassExW(&windowClass);
+    }
+}
+
+TInfoDialog::TInfoDialog(const layout::Window& data, HWND owner,
+                         const std::function<std::wstring(std::string_view name)>& additions)
+    : layout_(data), owner_(owner)
+{
+    const std::wstring caption = ResourceString(data.caption);
+    handle_ = CreateWindowExW(kExStyle, data.className, caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
+                              owner, nullptr, TApplication::Instance().InstanceHandle(), this);
+    layout_.Build(handle_);
+    for (std::size_t i = 0; i < data.controlCount; ++i) {
+        const std::wstring more = additions(data.controls[i].name);
+        if (!more.empty()) {
+            HWND label = layout_.Control(data.controls[i].name);
+            SetWindowTextW(label, (ResourceString(data.controls[i].caption) + more).c_str());
+        }
+    }
+    applyDpi(layout_.Dpi(), nullptr);
+    TApplication::Instance().AddNavigableWindow(handle_);
+}
+
+TInfoDialog::~TInfoDialog()
+{
+    TApplication::Instance().RemoveNavigableWindow(handle_);
+    DestroyWindow(handle_);
+    if (banner_ != nullptr)
+        DeleteObject(banner_);
+    if (glyph_ != nullptr)
+        DestroyIcon(glyph_);
+}
+
+SIZE TInfoDialog::windowSize() const
+{
+    const SIZE client = layout_.ClientSize();
+    RECT frame{0, 0, client.cx, client.cy};
+    AdjustWindowRectExForDpi(&frame, kStyle, FALSE, kExStyle, layout_.Dpi());
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+// Where a pixel is more than one on the screen, the twice-sized pictures,
+// so that nothing is an enlargement.
+void TInfoDialog::loadPictures()
+{
+    if (banner_ != nullptr)
+        DeleteObject(banner_);
+    banner_ = DecodeJpegResource(layout_.Dpi() > 96 ? IDR_BANNER_2X : IDR_BANNER, &bannerSize_);
+    if (glyph_ != nullptr)
+        DestroyIcon(glyph_);
+    glyph_ = nullptr;
+    for (std::size_t i = 0; i < layout_.Data().controlCount; ++i) {
+        const layout::Control& control = layout_.Data().controls[i];
+        HWND window = layout_.Control(control.name);
+        if (control.kind == layout::Kind::Picture)
+            SetPicture(window, banner_, bannerSize_);
+        if (control.kind == layout::Kind::GlyphButton) {
+            glyph_ = LoadIconResource(control.picture, layout_.Scale(16));
+            SendMessageW(window, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyph_));
+        }
+    }
+}
+
+void TInfoDialog::applyDpi(UINT dpi, const RECT* suggested)
+{
+    layout_.ApplyDpi(dpi);
+    loadPictures();
+    const SIZE size = windowSize();
+    if (suggested != nullptr)
+        SetWindowPos(handle_, nullptr, suggested->left, suggested->top, size.cx, size.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    else
+        SetWindowPos(handle_, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+}
+
+void TInfoDialog::ShowModal()
+{
+    TApplication& application = TApplication::Instance();
+    // Asked again while it shows (the tray menu stays usable): it comes to
+    // the front instead of running a second loop.
+    if (IsWindowVisible(handle_)) {
+        SetForegroundWindow(handle_);
+        return;
+    }
+    if (!placed_) {
+        // Centred on the work area of the calculator window's monitor the
+        // first time; later where it was left.
+        placed_ = true;
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(owner_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+        const RECT work = monitor.rcWork;
+        const SIZE size = windowSize();
+        const LONG left = std::max(work.left, work.left + (work.right - work.left - size.cx) / 2);
+        const LONG top = std::max(work.top, work.top + (work.bottom - work.top - size.cy) / 2);
+        SetWindowPos(handle_, nullptr, left, top, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+    }
+    // The program's other windows: the calculator window and the
+    // application's own.
+    std::vector<HWND> disabled;
+    for (HWND window : {application.MainForm(), application.Handle()})
+        if (window != nullptr && IsWindowEnabled(window)) {
+            EnableWindow(window, FALSE);
+            disabled.push_back(window);
+        }
+    modalResult_ = 0;
+    ShowWindow(handle_, SW_SHOW);
+    SetForegroundWindow(handle_);
+    SetFocus(GetDlgItem(handle_, IDOK));
+
+    MSG message{};
+    bool quit = false;
+    while (modalResult_ == 0) {
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
+            quit = true;
+            break;
+        }
+        application.ProcessMessage(message);
+    }
+    // Enabled before the dialog hides, so that the activation returns to the
+    // calculator window and not to another program.
+    for (HWND window : disabled)
+        EnableWindow(window, TRUE);
+    ShowWindow(handle_, SW_HIDE);
+    if (application.MainForm() != nullptr && IsWindowVisible(application.MainForm()))
+        SetActiveWindow(application.MainForm());
+    if (quit)
+        PostQuitMessage(static_cast<int>(message.wParam));
+}
+
+LRESULT CALLBACK TInfoDialog::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* created = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created->lpCreateParams));
+        static_cast<TInfoDialog*>(created->lpCreateParams)->handle_ = window;
+    }
+    auto* dialog = reinterpret_cast<TInfoDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (dialog == nullptr)
+        return DefWindowProcW(window, message, wParam, lParam);
+    return TApplication::Guarded([&] { return dialog->handle(message, wParam, lParam); });
+}
+
+LRESULT TInfoDialog::handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        // The glyph button, and Enter through the dialog navigation. Esc
+        // (IDCANCEL) does nothing: there is no cancel button.
+        if (LOWORD(wParam) == IDOK)
+            close();
+        return 0;
+    case DM_GETDEFID:
+        return MAKELRESULT(IDOK, DC_HASDEFID);
+    case WM_CLOSE:
+        close();
+        return 0;
+    case WM_ERASEBKGND: {
+        RECT area;
+        GetClientRect(handle_, &area);
+        FillRect(reinterpret_cast<HDC>(wParam), &area, layout_.Background());
+        return 1;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(handle_, &paint);
+        layout_.PaintBevels(dc);
+        EndPaint(handle_, &paint);
+        return 0;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        if (HBRUSH brush = layout_.ColourControl(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)))
+            return reinterpret_cast<LRESULT>(brush);
+        break;
+    case WM_DPICHANGED:
+        applyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(handle_, message, wParam, lParam);
+}

@@ -1,0 +1,285 @@
+#include "LaidOutWindow.h"
+
+#include "Text.h"
+
+#include <commctrl.h>
+
+namespace {
+
+constexpr wchar_t kPanelClass[] = L"TPanel";
+constexpr wchar_t kPictureClass[] = L"TImage";
+
+struct PictureData {
+    HBITMAP bitmap = nullptr;
+    SIZE size{};
+};
+
+COLORREF colourRef(int rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+LRESULT CALLBACK pictureProcedure(HWND picture, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* data = reinterpret_cast<PictureData*>(GetWindowLongPtrW(picture, GWLP_USERDATA));
+    switch (message) {
+    case WM_NCCREATE:
+        SetWindowLongPtrW(picture, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new PictureData));
+        break;
+    case WM_NCDESTROY:
+        delete data;
+        SetWindowLongPtrW(picture, GWLP_USERDATA, 0);
+        break;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(picture, &paint);
+        RECT area;
+        GetClientRect(picture, &area);
+        if (data != nullptr && data->bitmap != nullptr) {
+            HDC source = CreateCompatibleDC(dc);
+            HGDIOBJ old = SelectObject(source, data->bitmap);
+            // Stretched to the whole control: the banner fills the panel.
+            SetStretchBltMode(dc, HALFTONE);
+            SetBrushOrgEx(dc, 0, 0, nullptr);
+            StretchBlt(dc, 0, 0, area.right, area.bottom, source, 0, 0, data->size.cx, data->size.cy, SRCCOPY);
+            SelectObject(source, old);
+            DeleteDC(source);
+        }
+        EndPaint(picture, &paint);
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcW(picture, message, wParam, lParam);
+}
+
+} // namespace
+
+LRESULT CALLBACK PanelProcedure(HWND panel, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORLISTBOX:
+        return SendMessageW(GetParent(panel), message, wParam, lParam);
+    case WM_ERASEBKGND: {
+        RECT area;
+        GetClientRect(panel, &area);
+        auto brush = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(panel), WM_CTLCOLORSTATIC, wParam,
+                                                           reinterpret_cast<LPARAM>(panel)));
+        FillRect(reinterpret_cast<HDC>(wParam), &area, brush);
+        return 1;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(panel, &paint);
+        RECT area;
+        GetClientRect(panel, &area);
+        const auto bevel = static_cast<layout::Bevel>(GetWindowLongPtrW(panel, GWLP_USERDATA));
+        if (bevel == layout::Bevel::Raised)
+            DrawEdge(dc, &area, BDR_RAISEDOUTER, BF_RECT);
+        else if (bevel == layout::Bevel::Lowered)
+            DrawEdge(dc, &area, BDR_SUNKENINNER, BF_RECT);
+        EndPaint(panel, &paint);
+        return 0;
+    }
+    default:
+        return DefWindowProcW(panel, message, wParam, lParam);
+    }
+}
+
+void SetPicture(HWND picture, HBITMAP bitmap, SIZE size)
+{
+    if (auto* data = reinterpret_cast<PictureData*>(GetWindowLongPtrW(picture, GWLP_USERDATA))) {
+        data->bitmap = bitmap;
+        data->size = size;
+        InvalidateRect(picture, nullptr, FALSE);
+    }
+}
+
+void TLaidOutWindow::RegisterClasses(HINSTANCE instance)
+{
+    WNDCLASSEXW panel{};
+    panel.cbSize = sizeof panel;
+    panel.lpfnWndProc = PanelProcedure;
+    panel.hInstance = instance;
+    panel.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    panel.lpszClassName = kPanelClass;
+    RegisterClassExW(&panel);
+
+    WNDCLASSEXW picture = panel;
+    picture.lpfnWndProc = pictureProcedure;
+    picture.lpszClassName = kPictureClass;
+    RegisterClassExW(&picture);
+}
+
+TLaidOutWindow::~TLaidOutWindow()
+{
+    for (HFONT font : fonts_)
+        DeleteObject(font);
+    for (const auto& [colour, brush] : brushes_)
+        DeleteObject(brush);
+}
+
+void TLaidOutWindow::Build(HWND window)
+{
+    window_ = window;
+    dpi_ = GetDpiForWindow(window);
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    controls_.assign(data_.controlCount, nullptr);
+    for (std::size_t i = 0; i < data_.controlCount; ++i) {
+        const layout::Control& control = data_.controls[i];
+        HWND parent = control.parent < 0 ? window : controls_[static_cast<std::size_t>(control.parent)];
+        const wchar_t* className = nullptr;
+        DWORD style = WS_CHILD | WS_VISIBLE, exStyle = 0;
+        switch (control.kind) {
+        case layout::Kind::Label:
+            className = L"STATIC";
+            style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX; // clipped, never wrapped, as the layout sizes them
+            break;
+        case layout::Kind::Edit:
+            className = L"EDIT";
+            style |= ES_AUTOHSCROLL | (control.readOnly ? ES_READONLY : 0);
+            exStyle |= WS_EX_CLIENTEDGE;
+            break;
+        case layout::Kind::Button:
+        case layout::Kind::GlyphButton:
+            className = L"BUTTON";
+            style |= control.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+            break;
+        case layout::Kind::Panel:
+            className = kPanelClass;
+            exStyle |= WS_EX_CONTROLPARENT;
+            break;
+        case layout::Kind::Picture:
+            className = kPictureClass;
+            break;
+        case layout::Kind::Bevel:
+            continue; // painted by its window
+        }
+        if (control.tabStop)
+            style |= WS_TABSTOP;
+        const std::wstring caption = control.caption != 0 ? ResourceString(control.caption) : std::wstring();
+        HWND created = CreateWindowExW(exStyle, className, caption.c_str(), style, 0, 0, 0, 0, parent,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
+        controls_[i] = created;
+        if (control.kind == layout::Kind::Panel)
+            SetWindowLongPtrW(created, GWLP_USERDATA, static_cast<LONG_PTR>(control.bevel));
+        if (control.kind == layout::Kind::Edit && control.maxLength > 0)
+            SendMessageW(created, EM_SETLIMITTEXT, static_cast<WPARAM>(control.maxLength), 0);
+    }
+    ApplyDpi(dpi_);
+}
+
+void TLaidOutWindow::makeFonts()
+{
+    for (HFONT font : fonts_)
+        DeleteObject(font);
+    fonts_.clear();
+    for (const layout::Font& font : layout::kFonts) {
+        LOGFONTW description{};
+        description.lfHeight = Scale(font.height);
+        description.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
+        // The default character set, so that the face is taken by its name on
+        // a system of any language; font linking brings in what it lacks.
+        description.lfCharSet = DEFAULT_CHARSET;
+        description.lfQuality = DEFAULT_QUALITY;
+        lstrcpynW(description.lfFaceName, font.face, LF_FACESIZE);
+        fonts_.push_back(CreateFontIndirectW(&description));
+    }
+}
+
+void TLaidOutWindow::ApplyDpi(UINT dpi)
+{
+    dpi_ = dpi;
+    makeFonts();
+    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[static_cast<std::size_t>(data_.font)]), FALSE);
+    for (std::size_t i = 0; i < data_.controlCount; ++i) {
+        HWND control = controls_[i];
+        if (control == nullptr)
+            continue;
+        const layout::Control& item = data_.controls[i];
+        // A control without a font of its own takes its panel's, as the
+        // panel takes the window's.
+        int font = item.font;
+        for (int at = item.parent; font < 0 && at >= 0; at = data_.controls[at].parent)
+            font = data_.controls[at].font;
+        if (font < 0)
+            font = data_.font;
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[static_cast<std::size_t>(font)]), FALSE);
+        SetWindowPos(control, nullptr, Scale(item.rect.left), Scale(item.rect.top), Scale(item.rect.width),
+                     Scale(item.rect.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    InvalidateRect(window_, nullptr, TRUE);
+}
+
+SIZE TLaidOutWindow::ClientSize() const { return {Scale(data_.rect.width), Scale(data_.rect.height)}; }
+
+HWND TLaidOutWindow::Control(std::string_view name) const
+{
+    for (std::size_t i = 0; i < data_.controlCount; ++i)
+        if (name == data_.controls[i].name && controls_[i] != nullptr)
+            return controls_[i];
+    return nullptr;
+}
+
+const layout::Control* TLaidOutWindow::ControlOf(HWND control) const
+{
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i] == control)
+            return &data_.controls[i];
+    return nullptr;
+}
+
+int TLaidOutWindow::colourOf(int index) const
+{
+    for (int at = index; at >= 0; at = data_.controls[at].parent)
+        if (data_.controls[at].colour >= 0)
+            return data_.controls[at].colour;
+    return data_.colour;
+}
+
+HBRUSH TLaidOutWindow::brush(int colour)
+{
+    auto found = brushes_.find(colour);
+    if (found == brushes_.end())
+        found = brushes_.emplace(colour, CreateSolidBrush(colourRef(colour))).first;
+    return found->second;
+}
+
+HBRUSH TLaidOutWindow::ColourControl(HWND control, HDC dc)
+{
+    int colour = data_.colour;
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (controls_[i] != control)
+            continue;
+        const layout::Control& item = data_.controls[i];
+        // Entries and buttons keep the system's own colours unless the
+        // layout gives them one; labels and panels show what they sit on.
+        const bool inherits = item.kind == layout::Kind::Label || item.kind == layout::Kind::Panel
+                              || item.kind == layout::Kind::Picture;
+        if (!inherits && item.colour < 0)
+            return nullptr;
+        colour = colourOf(static_cast<int>(i));
+    }
+    SetBkColor(dc, colourRef(colour));
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    return brush(colour);
+}
+
+void TLaidOutWindow::PaintBevels(HDC dc) const
+{
+    for (std::size_t i = 0; i < data_.controlCount; ++i) {
+        const layout::Control& item = data_.controls[i];
+        if (item.kind != layout::Kind::Bevel || item.parent >= 0)
+            continue;
+        RECT line{Scale(item.rect.left), Scale(item.rect.top), Scale(item.rect.left + item.rect.width),
+                  Scale(item.rect.top) + std::max(1, Scale(1))};
+        HBRUSH brush = CreateSolidBrush(colourRef(item.lineColour));
+        FillRect(dc, &line, brush);
+        DeleteObject(brush);
+    }
+}
