@@ -113,8 +113,9 @@ TEST_P(HintRule, SixtyThreeBytesOfCodePage936AtMost)
     tray->SetHint(c.hint);
     EXPECT_EQ(tray->Hint(), c.accepted ? c.hint : "old");
     EXPECT_EQ(area.requests.size(), before + (c.accepted ? 1 : 0));
-    if (c.accepted)
+    if (c.accepted) {
         EXPECT_EQ(area.requests.back().tip(), ToCodePage936(c.hint));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, HintRule,

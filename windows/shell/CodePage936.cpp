@@ -7,7 +7,12 @@
 
 std::string ToCodePage936(std::string_view utf8)
 {
-    const std::wstring wide = Widen(utf8);
+    // A character beyond the first plane has no code in 936 and is one
+    // unknown character, not one for each half of its surrogate pair.
+    std::wstring wide = Widen(utf8);
+    for (std::size_t i = 0; i + 1 < wide.size(); ++i)
+        if (wide[i] >= 0xD800 && wide[i] <= 0xDBFF && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF)
+            wide.replace(i, 2, 1, L'?');
     if (wide.empty())
         return {};
     const int size =
