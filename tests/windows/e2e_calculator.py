@@ -90,6 +90,11 @@ class CalculatorWindow(WineTestCase):
                 self.assertEqual((right - left, bottom - top), (269, 223))
                 self.assertIsNotNone(Controls.control(dialog, IDOK), "the glyph button")
                 self.assertFalse(self.desktop.controls().window("TForm1")["enabled"], "the owner is disabled")
+                if window_class == "Taboutfrm":
+                    texts = [child["text"] for child in dialog["children"]]
+                    self.assertIn("版本号：V1.0", texts)
+                    self.assertTrue(any(text.startswith("E-Mail：") and len(text) > len("E-Mail：") for text in texts),
+                                    texts)
                 self.desktop.screenshot("dialog-" + caption)
                 self.desktop.key("Return")
                 self.desktop.wait_controls(lambda c: c.window(window_class) is None, 10, caption + " to close")

@@ -3,9 +3,11 @@
 #include "Exceptions.h"
 #include "InfoDialog.h"
 #include "LaidOutWindow.h"
+#include "LayoutTable.h"
 #include "MessageBoxes.h"
 #include "ProductInfo.h"
 #include "ProgramTexts.h"
+#include "ResourceIds.h"
 #include "Text.h"
 #include "TrayArea.h"
 #include "Unit1.h"
@@ -17,15 +19,29 @@
 namespace {
 
 // The About dialog's version and the maker's contact values come from the
-// build settings.
+// build settings; the table beside the layouts says which label ends with
+// which.
 std::wstring aboutAdditions(std::string_view label)
 {
-    if (label == "Label2")
-        return Widen(PRICECALC_VERSION);
-    if (label == "Label5")
-        return Widen(PRICECALC_CONTACT_EMAIL);
-    if (label == "Label1")
-        return Widen(PRICECALC_CONTACT_WEBSITE);
+    static const form::LayoutTable table = [] {
+        HMODULE module = GetModuleHandleW(nullptr);
+        HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(IDR_ABOUTVALUES), MAKEINTRESOURCEW(10)); // RT_RCDATA
+        HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
+        const char* text = loaded != nullptr ? static_cast<const char*>(LockResource(loaded)) : nullptr;
+        if (text == nullptr)
+            throw calc::Exception("Cannot read the About values");
+        form::LayoutTable rows = form::ParseLayoutTable(std::string_view(text, SizeofResource(module, found)),
+                                                        "AboutValues");
+        form::RequireValues(rows, "AboutValues", {"version", "email", "website"});
+        return rows;
+    }();
+    for (const auto& [name, value] : table) {
+        if (name != label)
+            continue;
+        if (value == "version")
+            return Widen(PRICECALC_VERSION);
+        return Widen(value == "email" ? PRICECALC_CONTACT_EMAIL : PRICECALC_CONTACT_WEBSITE);
+    }
     return {};
 }
 
