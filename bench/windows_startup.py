@@ -116,6 +116,9 @@ def main():
     build_dir = os.path.abspath(options.build_dir)
     programs = {"pricecalc.exe": os.path.join(build_dir, "bin", "pricecalc.exe"),
                 "floor": os.path.join(build_dir, "bin", "startup_floor.exe")}
+    # Each ends as a user ends it, its main window closed: a killed program
+    # leaves its tray icon behind for the next start to wait on.
+    window_classes = {"pricecalc.exe": "TForm1", "floor": "StartupFloor"}
     for path in programs.values():
         if not os.path.exists(path):
             sys.exit("not built: " + path)
@@ -137,20 +140,24 @@ def main():
             mapped = watcher.wait(True)
             return process, mapped - started
 
-        def end(process):
-            process.kill()
-            process.wait(10)
+        def end(name, process):
+            desktop.probe("close", window_classes[name])
+            try:
+                process.wait(20)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait(10)
             watcher.wait(False)
 
         for name in programs:  # the first start in the prefix brings up Wine's services
-            end(launch(name)[0])
+            end(name, launch(name)[0])
         times = {name: [] for name in programs}
         for round_number in range(options.rounds):
             order = list(programs) if round_number % 2 == 0 else list(reversed(programs))
             for name in order:
                 process, seconds = launch(name)
                 times[name].append(seconds)
-                end(process)
+                end(name, process)
 
         medians = {name: statistics.median(values) for name, values in times.items()}
         print("launch to mapped window under Wine, median of %d rounds:" % options.rounds)
@@ -168,7 +175,7 @@ def main():
             time.sleep(options.idle_seconds)
             after = sum(wakeups(p) for p in tree)
             print("  %-14s %5.1f per second" % (name, (after - before) / options.idle_seconds))
-            end(process)
+            end(name, process)
         subprocess.run(["wineserver", "-k"], env=desktop.wine_env)
 
 

@@ -55,7 +55,8 @@ if ! command -v npm >/dev/null; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq npm
 fi
 
-# libjpeg-turbo for the Windows edition comes from Debian's source package;
-# the Windows build tree compiles it. The download is the only network step.
+# libjpeg-turbo for the Windows edition comes from Debian's source package,
+# downloaded here with the packages; the Windows build tree compiles it
+# without the network.
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/windows-libjpeg.sh" fetch "$top/.cache/debian-source"

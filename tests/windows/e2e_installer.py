@@ -66,11 +66,9 @@ class Installer(WineTestCase):
         started = self.desktop.start(windows_path)
         window = self.desktop.find_window(TITLE, 60)
         self.step("the installed program's window is up")
-        self.desktop.run(["xdotool", "windowclose", str(window)], check_rc=False)
-        try:
-            started.wait(20)
-        except subprocess.TimeoutExpired:
-            subprocess.run(["wineserver", "-k"], env=self.desktop.wine_env)
+        self.assertIsNotNone(window)
+        self.desktop.probe("close", "TForm1")
+        self.assertEqual(started.wait(20), 0)
         self.wait_prefix_idle()
         self.step("the program ended")
 
@@ -78,9 +76,10 @@ class Installer(WineTestCase):
         uninstaller = self.desktop.wine(["winepath", "-w", os.path.join(install_dir, "uninstall.exe")]).strip()
         subprocess.run(["wine", uninstaller, "/S"], env=self.desktop.wine_env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=120)
-        self.wait_prefix_idle()
+        # The uninstaller runs on from a copy of itself, which deletes the
+        # original and the folder last.
+        wait_for(lambda: not os.path.exists(install_dir), 60, "the program folder to go", interval=0.2)
         self.step("uninstalled")
-        wait_for(lambda: not os.path.exists(install_dir), 30, "the program folder to go")
         self.assertFalse(os.path.exists(shortcut), "the Start-menu entry is gone")
         self.assertIsNone(self.desktop.registry(UNINSTALL_KEY), "the installed-programs entry is gone")
 

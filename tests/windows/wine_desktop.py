@@ -14,6 +14,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 import xml.etree.ElementTree as ElementTree
@@ -80,6 +81,27 @@ def create_template(template):
     return template
 
 
+def copy_prefix(template, prefix):
+    """A prefix of its own from the template. The large files (the DLLs and
+    programs, which Wine only reads) are hard links; everything Wine may
+    write in place (registry, .ini files) is copied."""
+    shutil.rmtree(prefix, ignore_errors=True)
+    for folder, directories, files in os.walk(template):
+        target = os.path.join(prefix, os.path.relpath(folder, template))
+        os.makedirs(target, exist_ok=True)
+        for name in directories + files:
+            source, destination = os.path.join(folder, name), os.path.join(target, name)
+            if os.path.islink(source):
+                os.symlink(os.readlink(source), destination)
+            elif name in files:
+                if os.path.getsize(source) > 256 * 1024 and not name.endswith(".reg"):
+                    os.link(source, destination)
+                else:
+                    shutil.copy2(source, destination)
+        # Symbolic links to folders (dosdevices) are not walked into.
+        directories[:] = [d for d in directories if not os.path.islink(os.path.join(folder, d))]
+
+
 class Controls:
     """A snapshot of the probe's answer: the top-level windows and their controls."""
 
@@ -120,14 +142,35 @@ class WineDesktop(Desktop):
 
     def __enter__(self):
         template = create_template(os.path.join(self.build_dir, "wine-e2e-template"))
-        shutil.rmtree(self.prefix, ignore_errors=True)
-        subprocess.run(["cp", "-a", "--reflink=auto", template, self.prefix], check=True)
-        super().__enter__()
+        copy_prefix(template, self.prefix)
+        # Now and then, with several desktops starting at once on a loaded
+        # machine, openbox never takes the new display: one more try, said aloud.
+        for attempt in (1, 2):
+            try:
+                super().__enter__()
+                break
+            except TestFailure as failure:
+                print("desktop start failed on display %r: %s" % (getattr(self, "env", {}).get("DISPLAY"), failure),
+                      flush=True)
+                Desktop.__exit__(self, None, None, None)
+                self.processes = []
+                if attempt == 2:
+                    raise
         self.wine_env = wine_environment(self.prefix, self.env)
         if self.log_pixels:
             for key in (r"HKCU\Control Panel\Desktop", r"HKCC\Software\Fonts"):
                 self.wine(["reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(self.log_pixels), "/f"])
+            # A Wine session reads the DPI when it starts: the program gets a new one.
+            subprocess.run(["wineserver", "-k"], env=self.wine_env, stderr=subprocess.DEVNULL)
+            subprocess.run(["wineserver", "-w"], env=self.wine_env, stderr=subprocess.DEVNULL)
         return self
+
+    def spawn(self, command, **kwargs):
+        # The window manager's and the tray host's complaints go to the artifacts.
+        if command[0] in ("openbox", "trayer") and "stderr" not in kwargs:
+            with open(os.path.join(self.artifacts, command[0] + ".log"), "ab") as log:
+                return super().spawn(command, stderr=log, **kwargs)
+        return super().spawn(command, **kwargs)
 
     def start_tray(self):
         # Wine's XEmbed icons stay blank and lose their clicks in a strip
@@ -139,7 +182,11 @@ class WineDesktop(Desktop):
 
     def __exit__(self, *exc):
         self.end_wine()
-        return super().__exit__(*exc)
+        result = super().__exit__(*exc)
+        # Screenshots and logs stay; the prefix is large.
+        if not os.environ.get("PRICECALC_KEEP_WINE_PREFIX"):
+            shutil.rmtree(self.prefix, ignore_errors=True)
+        return result
 
     def end_wine(self):
         if getattr(self, "wine_env", None):
@@ -152,11 +199,17 @@ class WineDesktop(Desktop):
 
     def wine(self, command, timeout=60):
         """Runs a Windows program of the prefix to its end; its output."""
-        result = subprocess.run(["wine"] + command, env=self.wine_env, capture_output=True, timeout=timeout)
-        if result.returncode != 0:
-            raise TestFailure("wine %s failed (%d): %s" % (" ".join(command), result.returncode,
-                                                           result.stderr.decode(errors="replace")[-800:]))
-        return result.stdout.decode("utf-8", errors="replace")
+        # Files, not pipes: Wine's services, when this program starts them,
+        # inherit its output and outlive it.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            result = subprocess.run(["wine"] + command, env=self.wine_env, stdout=out, stderr=err,
+                                    stdin=subprocess.DEVNULL, timeout=timeout)
+            out.seek(0)
+            err.seek(0)
+            if result.returncode != 0:
+                raise TestFailure("wine %s failed (%d): %s" % (" ".join(command), result.returncode,
+                                                               err.read().decode(errors="replace")[-800:]))
+            return out.read().decode("utf-8", errors="replace")
 
     def start(self, program, *args, **popen):
         """Starts a Windows program in the prefix on this display."""
@@ -263,8 +316,10 @@ class WineTestCase(unittest.TestCase):
     def setUp(self):
         name = self.id().rsplit(".", 2)[-2] + "." + self._testMethodName
         self.desktop = WineDesktop(os.path.join(ARTIFACTS, name), BUILD_DIR, tray=self.tray,
-                                   log_pixels=self.log_pixels).__enter__()
+                                   log_pixels=self.log_pixels)
+        # Whatever part of the desktop started is ended, even when the start fails.
         self.addCleanup(self.desktop.__exit__, None, None, None)
+        self.desktop.__enter__()
 
     def start_calculator(self):
         """Starts pricecalc.exe and waits for its window: on X (mapped, with
@@ -272,12 +327,14 @@ class WineTestCase(unittest.TestCase):
         program = program_path()
         if not os.path.exists(program):
             raise TestFailure("pricecalc.exe is not built (%s)" % program)
+        started = time.monotonic()
         self.process = self.desktop.start(program)
         # Wine's first start in a prefix brings up its services: a margin.
         self.window = int(self.desktop.find_window(TITLE, 60))
         self.form = self.desktop.wait_controls(
             lambda c: (lambda w: w if w and w["children"] else None)(c.window("TForm1")), 20,
             "the calculator window's controls")
+        print("window up %.1f s after the start" % (time.monotonic() - started), flush=True)
         return self.process
 
     def form_now(self):
@@ -314,10 +371,11 @@ class WineTestCase(unittest.TestCase):
 
 def run_tests():
     """Runs the calling script's cases: argv[1] is the Windows build tree,
-    argv[2] the folder for screenshots and logs."""
+    argv[2] the folder for screenshots and logs; further arguments name
+    cases to run alone."""
     global BUILD_DIR, ARTIFACTS
     BUILD_DIR = os.path.abspath(sys.argv[1])
     ARTIFACTS = os.path.abspath(sys.argv[2])
     shutil.rmtree(ARTIFACTS, ignore_errors=True)
     os.makedirs(ARTIFACTS)
-    unittest.main(module="__main__", argv=sys.argv[:1], verbosity=2)
+    unittest.main(module="__main__", argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
