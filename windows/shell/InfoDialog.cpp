@@ -31,27 +31,41 @@ void TInfoDialog::RegisterClasses(HINSTANCE instance)
 
 TInfoDialog::TInfoDialog(const layout::Window& data, HWND owner,
                          const std::function<std::wstring(std::string_view name)>& additions)
-    : layout_(data), owner_(owner)
+    : layout_(data), additions_(additions), owner_(owner)
 {
+}
+
+void TInfoDialog::create()
+{
+    const layout::Window& data = layout_.Data();
     const std::wstring caption = ResourceString(data.caption);
     handle_ = CreateWindowExW(kExStyle, data.className, caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
-                              owner, nullptr, TApplication::Instance().InstanceHandle(), this);
-    layout_.Build(handle_);
-    for (std::size_t i = 0; i < data.controlCount; ++i) {
-        const std::wstring more = additions(data.controls[i].name);
-        if (!more.empty()) {
-            HWND label = layout_.Control(data.controls[i].name);
-            SetWindowTextW(label, (ResourceString(data.controls[i].caption) + more).c_str());
+                              owner_, nullptr, TApplication::Instance().InstanceHandle(), this);
+    try {
+        layout_.Build(handle_);
+        for (std::size_t i = 0; i < data.controlCount; ++i) {
+            const std::wstring more = additions_(data.controls[i].name);
+            if (!more.empty()) {
+                HWND label = layout_.Control(data.controls[i].name);
+                SetWindowTextW(label, (ResourceString(data.controls[i].caption) + more).c_str());
+            }
         }
+        applyDpi(layout_.Dpi(), nullptr);
+    } catch (...) {
+        // Made again at the next showing rather than shown half made.
+        DestroyWindow(handle_);
+        handle_ = nullptr;
+        throw;
     }
-    applyDpi(layout_.Dpi(), nullptr);
     TApplication::Instance().AddNavigableWindow(handle_);
 }
 
 TInfoDialog::~TInfoDialog()
 {
-    TApplication::Instance().RemoveNavigableWindow(handle_);
-    DestroyWindow(handle_);
+    if (handle_ != nullptr) {
+        TApplication::Instance().RemoveNavigableWindow(handle_);
+        DestroyWindow(handle_);
+    }
     if (banner_ != nullptr)
         DeleteObject(banner_);
     if (glyph_ != nullptr)
@@ -103,6 +117,8 @@ void TInfoDialog::applyDpi(UINT dpi, const RECT* suggested)
 void TInfoDialog::ShowModal()
 {
     TApplication& application = TApplication::Instance();
+    if (handle_ == nullptr)
+        create();
     // Asked again while it shows (the tray menu stays usable): it comes to
     // the front instead of running a second loop.
     if (IsWindowVisible(handle_)) {

@@ -1,7 +1,8 @@
 #pragma once
 // The Formula and About dialogs: one window class each, laid out from the
 // dialogs' shared frame and their own body, shown modally over the
-// calculator window, hidden (never destroyed) when closed.
+// calculator window, hidden (never destroyed) when closed. The window and
+// its pictures are made when it first shows, not at the program's start.
 #include "LaidOutWindow.h"
 
 #include <windows.h>
@@ -29,12 +30,14 @@ public:
 private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void create();
     void applyDpi(UINT dpi, const RECT* suggested);
     void loadPictures();
     void close() { modalResult_ = IDCANCEL; }
     SIZE windowSize() const;
 
     TLaidOutWindow layout_;
+    std::function<std::wstring(std::string_view name)> additions_;
     HWND handle_ = nullptr;
     HWND owner_;
     bool placed_ = false;

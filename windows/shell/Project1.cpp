@@ -94,6 +94,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         aboutfrm = std::make_unique<TInfoDialog>(layout::kaboutfrm, form1->Handle(), aboutAdditions);
         formulafrm = std::make_unique<TInfoDialog>(layout::kFormulafrm, form1->Handle(), noAdditions);
         form1->SetDialogs(formulafrm.get(), aboutfrm.get());
+        // The dialogs are made at their first showing; the About values
+        // they read are checked now, a broken table being a fault at start.
+        aboutAdditions({});
     } catch (const std::exception& error) {
         showFatalStartupError(error);
         return 1;
