@@ -93,21 +93,46 @@ class Desktop:
 
     def __enter__(self):
         isolated_session()
+        # Now and then, with several desktops starting at once on a loaded
+        # machine, the window manager never takes the new display: one more
+        # try, said aloud.
+        for attempt in (1, 2):
+            try:
+                return self.start_desktop()
+            except TestFailure as failure:
+                print("desktop start failed on display %r: %s" % (getattr(self, "env", {}).get("DISPLAY"), failure),
+                      flush=True)
+                if attempt == 2:
+                    raise
+        return self
+
+    def start_desktop(self):
         read_end, write_end = os.pipe()
+        # No output of the server goes to the test's own: a server left
+        # behind would hold the test runner's pipe open, and the runner
+        # would wait for it for ever.
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % self.screen, "-nolisten", "tcp"],
-                                pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+                                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
         self.processes.append(xvfb)
         os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        self.env = dict(os.environ, DISPLAY=":" + number, LC_ALL="C.UTF-8",
-                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
-        self.env.pop("QT_QPA_PLATFORM_PLUGIN_PATH", None)
-        os.environ["DISPLAY"] = self.env["DISPLAY"]
-        self.spawn(["openbox", "--config-file", os.path.join(os.path.dirname(__file__), "openbox-rc.xml")])
-        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(["xprop", "-root"]), 30, "openbox")
-        if self.tray:
-            self.start_tray()
+        try:
+            with os.fdopen(read_end) as pipe:
+                number = pipe.readline().strip()
+            self.env = dict(os.environ, DISPLAY=":" + number, LC_ALL="C.UTF-8",
+                            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+            self.env.pop("QT_QPA_PLATFORM_PLUGIN_PATH", None)
+            os.environ["DISPLAY"] = self.env["DISPLAY"]
+            self.spawn(["openbox", "--config-file", os.path.join(os.path.dirname(__file__), "openbox-rc.xml")])
+            wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(["xprop", "-root"]), 30, "openbox")
+            if self.tray:
+                self.start_tray()
+        except BaseException:
+            # A desktop that did not come up is ended here: `with` ends
+            # only what it entered.
+            Desktop.__exit__(self, None, None, None)
+            self.processes = []
+            raise
         return self
 
     def start_tray(self):
@@ -138,7 +163,7 @@ class Desktop:
         return False
 
     def spawn(self, command, **kwargs):
-        kwargs = dict(dict(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL), **kwargs)
+        kwargs = dict(dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL), **kwargs)
         process = subprocess.Popen(command, env=self.env, **kwargs)
         self.processes.append(process)
         return process

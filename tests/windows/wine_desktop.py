@@ -143,19 +143,7 @@ class WineDesktop(Desktop):
     def __enter__(self):
         template = create_template(os.path.join(self.build_dir, "wine-e2e-template"))
         copy_prefix(template, self.prefix)
-        # Now and then, with several desktops starting at once on a loaded
-        # machine, openbox never takes the new display: one more try, said aloud.
-        for attempt in (1, 2):
-            try:
-                super().__enter__()
-                break
-            except TestFailure as failure:
-                print("desktop start failed on display %r: %s" % (getattr(self, "env", {}).get("DISPLAY"), failure),
-                      flush=True)
-                Desktop.__exit__(self, None, None, None)
-                self.processes = []
-                if attempt == 2:
-                    raise
+        super().__enter__()
         self.wine_env = wine_environment(self.prefix, self.env)
         if self.log_pixels:
             for key in (r"HKCU\Control Panel\Desktop", r"HKCC\Software\Fonts"):
