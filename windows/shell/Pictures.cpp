@@ -1,11 +1,7 @@
 #include "Pictures.h"
 
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <string>
-
-#include <jpeglib.h>
 
 HICON LoadIconResource(const wchar_t* name, int size)
 {
@@ -14,7 +10,7 @@ HICON LoadIconResource(const wchar_t* name, int size)
 
 namespace {
 
-HBITMAP topDownBitmap(int width, int height, void** bits)
+BITMAPINFO topDownInfo(int width, int height)
 {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -23,6 +19,12 @@ HBITMAP topDownBitmap(int width, int height, void** bits)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+HBITMAP topDownBitmap(int width, int height, void** bits)
+{
+    const BITMAPINFO info = topDownInfo(width, height);
     return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
@@ -38,13 +40,7 @@ HBITMAP MenuBitmapFromIcon(HICON icon, int size)
     if (bitmap != nullptr) {
         // The colour plane with its alpha as the icon stores it; a picture
         // without alpha takes its transparency from the mask.
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = size;
-        info.bmiHeader.biHeight = -size;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO info = topDownInfo(size, size);
         HDC screen = GetDC(nullptr);
         auto* pixels = static_cast<std::uint32_t*>(bits);
         GetDIBits(screen, parts.hbmColor, 0, size, pixels, &info, DIB_RGB_COLORS);
@@ -69,66 +65,6 @@ HBITMAP MenuBitmapFromIcon(HICON icon, int size)
     return bitmap;
 }
 
-namespace {
-
-// libjpeg reports errors through a callback that must not return; it jumps
-// back to decode(), which owns no C++ object between setjmp and longjmp.
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf escape;
-    char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void failDecoding(j_common_ptr info)
-{
-    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
-    (*info->err->format_message)(info, errors->message);
-    std::longjmp(errors->escape, 1);
-}
-
-// Warnings (corrupt data, a premature end) would leave grey filler in the
-// picture: they fail the decoding as errors do.
-void failOnWarning(j_common_ptr info, int level)
-{
-    if (level < 0)
-        failDecoding(info);
-}
-
-bool decode(const unsigned char* bytes, unsigned long length, HBITMAP* bitmap, SIZE* size, ErrorManager* errors)
-{
-    jpeg_decompress_struct info;
-    info.err = jpeg_std_error(&errors->base);
-    errors->base.error_exit = failDecoding;
-    errors->base.emit_message = failOnWarning;
-    if (setjmp(errors->escape)) {
-        jpeg_destroy_decompress(&info);
-        if (*bitmap != nullptr)
-            DeleteObject(*bitmap);
-        *bitmap = nullptr;
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes, length);
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_BGRX;
-    jpeg_start_decompress(&info);
-    void* bits = nullptr;
-    *bitmap = topDownBitmap(static_cast<int>(info.output_width), static_cast<int>(info.output_height), &bits);
-    if (*bitmap == nullptr)
-        std::longjmp(errors->escape, 2);
-    size->cx = static_cast<LONG>(info.output_width);
-    size->cy = static_cast<LONG>(info.output_height);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = static_cast<JSAMPROW>(bits) + std::size_t{info.output_scanline} * info.output_width * 4;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return true;
-}
-
-} // namespace
-
 HBITMAP DecodeJpegResource(int id, SIZE* size)
 {
     HMODULE module = GetModuleHandleW(nullptr);
@@ -138,9 +74,13 @@ HBITMAP DecodeJpegResource(int id, SIZE* size)
     const DWORD length = found != nullptr ? SizeofResource(module, found) : 0;
     if (bytes == nullptr || length == 0)
         throw EJPEG("JPEG error: empty picture data");
-    ErrorManager errors{};
-    HBITMAP bitmap = nullptr;
-    if (!decode(bytes, length, &bitmap, size, &errors))
-        throw EJPEG(std::string("JPEG error: ") + (errors.message[0] != '\0' ? errors.message : "out of memory"));
+    const picture::DecodedPicture decoded = picture::DecodeJpeg(bytes, length, picture::PixelOrder::BGRX);
+    void* bits = nullptr;
+    HBITMAP bitmap = topDownBitmap(decoded.width, decoded.height, &bits);
+    if (bitmap == nullptr)
+        throw EJPEG("JPEG error: out of memory");
+    std::memcpy(bits, decoded.pixels.data(), decoded.pixels.size());
+    size->cx = decoded.width;
+    size->cy = decoded.height;
     return bitmap;
 }

@@ -1,16 +1,9 @@
 #pragma once
 // The program's pictures as Windows draws them: icons from the resources
 // at the size a monitor needs, menu pictures, the dialogs' banner.
-#include "Exceptions.h"
+#include "JpegDecoder.h"
 
 #include <windows.h>
-
-// The banner is not a complete, sound JPEG.
-class EJPEG : public calc::Exception {
-public:
-    using calc::Exception::Exception;
-    const char* className() const override { return "EJPEG"; }
-};
 
 // The icon resource at size by size pixels, from its nearest stored size.
 HICON LoadIconResource(const wchar_t* name, int size);
@@ -20,6 +13,6 @@ inline HICON LoadIconResource(int id, int size) { return LoadIconResource(MAKEIN
 // needs it; the caller owns it.
 HBITMAP MenuBitmapFromIcon(HICON icon, int size);
 
-// The JPEG of an RCDATA resource decoded by libjpeg into a 32-bit top-down
-// bitmap; the caller owns it.
+// The JPEG of an RCDATA resource decoded into a 32-bit top-down bitmap; the
+// caller owns it. Throws EJPEG for a picture that is not sound.
 HBITMAP DecodeJpegResource(int id, SIZE* size);
