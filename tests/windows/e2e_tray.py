@@ -42,9 +42,12 @@ class WithTray(WineTestCase):
         menu = self.desktop.wait_controls(lambda c: c.window("#32768"), 10, "the popup menu", "#32768")
         self.assertTrue(menu["visible"])
         self.desktop.screenshot("tray-menu")
-        # 关于, then 退出: the menu's own keyboard handling.
-        self.desktop.key("Down", "Down", "Return")
-        self.assertEqual(self.process.wait(20), 0)
+        # 关于 above 退出, two rows of one height between equal borders. The
+        # mouse, not the keyboard: while the menu is up Wine's X focus may
+        # sit on no window of the program (its caption goes grey).
+        left, top, right, bottom = menu["rect"]
+        self.desktop.click((left + right) // 2, top + (bottom - top) * 3 // 4)
+        self.assertEqual(self.process.wait(30), 0)
         wait_for(lambda: not self.desktop.tray_icons(), 10, "the icon to leave the tray")
 
 
