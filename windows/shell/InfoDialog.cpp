@@ -186,6 +186,8 @@ LRESULT CALLBACK TInfoDialog::procedure(HWND window, UINT message, WPARAM wParam
 
 LRESULT TInfoDialog::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (LRESULT answer = 0; layout_.HandleSurfaceMessage(message, wParam, lParam, answer))
+        return answer;
     switch (message) {
     case WM_COMMAND:
         // The glyph button, and Enter through the dialog navigation. Esc
@@ -198,24 +200,6 @@ LRESULT TInfoDialog::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         close();
         return 0;
-    case WM_ERASEBKGND: {
-        RECT area;
-        GetClientRect(handle_, &area);
-        FillRect(reinterpret_cast<HDC>(wParam), &area, layout_.Background());
-        return 1;
-    }
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(handle_, &paint);
-        layout_.PaintBevels(dc);
-        EndPaint(handle_, &paint);
-        return 0;
-    }
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-        if (HBRUSH brush = layout_.ColourControl(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)))
-            return reinterpret_cast<LRESULT>(brush);
-        break;
     case WM_DPICHANGED:
         applyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
         return 0;

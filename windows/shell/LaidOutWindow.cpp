@@ -250,7 +250,7 @@ HBRUSH TLaidOutWindow::brush(int colour)
     return found->second;
 }
 
-HBRUSH TLaidOutWindow::ColourControl(HWND control, HDC dc)
+HBRUSH TLaidOutWindow::colourControl(HWND control, HDC dc)
 {
     int colour = data_.colour;
     for (std::size_t i = 0; i < controls_.size(); ++i) {
@@ -270,7 +270,7 @@ HBRUSH TLaidOutWindow::ColourControl(HWND control, HDC dc)
     return brush(colour);
 }
 
-void TLaidOutWindow::PaintBevels(HDC dc) const
+void TLaidOutWindow::paintBevels(HDC dc) const
 {
     for (std::size_t i = 0; i < data_.controlCount; ++i) {
         const layout::Control& item = data_.controls[i];
@@ -281,5 +281,36 @@ void TLaidOutWindow::PaintBevels(HDC dc) const
         HBRUSH brush = CreateSolidBrush(colourRef(item.lineColour));
         FillRect(dc, &line, brush);
         DeleteObject(brush);
+    }
+}
+
+bool TLaidOutWindow::HandleSurfaceMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
+    case WM_ERASEBKGND: {
+        RECT area;
+        GetClientRect(window_, &area);
+        FillRect(reinterpret_cast<HDC>(wParam), &area, brush(data_.colour));
+        result = 1;
+        return true;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window_, &paint);
+        paintBevels(dc);
+        EndPaint(window_, &paint);
+        result = 0;
+        return true;
+    }
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        if (HBRUSH answer = colourControl(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam))) {
+            result = reinterpret_cast<LRESULT>(answer);
+            return true;
+        }
+        return false;
+    default:
+        return false;
     }
 }

@@ -34,14 +34,16 @@ public:
     HWND Control(std::string_view name) const;
     const layout::Control* ControlOf(HWND control) const;
 
-    // The answer to WM_CTLCOLOR*: the control's own colour, else the one of
-    // the panel or window it sits on; null where the system's own applies.
-    HBRUSH ColourControl(HWND control, HDC dc);
-    HBRUSH Background() { return brush(data_.colour); }
-    // Paints the bevels that sit directly on the window.
-    void PaintBevels(HDC dc) const;
+    // The messages that draw the window's surface: its background, the
+    // bevels that sit directly on it and its controls' colours. True, with
+    // the answer in result, when the message was one of them and answered.
+    bool HandleSurfaceMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 private:
+    // The answer to WM_CTLCOLOR*: the control's own colour, else the one of
+    // the panel or window it sits on; null where the system's own applies.
+    HBRUSH colourControl(HWND control, HDC dc);
+    void paintBevels(HDC dc) const;
     int colourOf(int index) const;
     HBRUSH brush(int colour);
     void makeFonts();

@@ -300,6 +300,8 @@ LRESULT CALLBACK TForm1::entryProcedure(HWND entry, UINT message, WPARAM wParam,
 
 LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (LRESULT answer = 0; layout_.HandleSurfaceMessage(message, wParam, lParam, answer))
+        return answer;
     switch (message) {
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
@@ -355,18 +357,6 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         TApplication::Instance().Terminate();
         return 0;
-    case WM_ERASEBKGND: {
-        RECT area;
-        GetClientRect(handle_, &area);
-        FillRect(reinterpret_cast<HDC>(wParam), &area, layout_.Background());
-        return 1;
-    }
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-        if (HBRUSH brush = layout_.ColourControl(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)))
-            return reinterpret_cast<LRESULT>(brush);
-        break;
     case WM_DPICHANGED:
         applyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
         return 0;
