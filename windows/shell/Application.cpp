@@ -6,6 +6,7 @@
 #include "ProgramTexts.h"
 #include "RegionalSettings.h"
 #include "Text.h"
+#include "WindowClass.h"
 
 #include <algorithm>
 
@@ -48,15 +49,7 @@ TApplication::TApplication(HINSTANCE instance) : instanceHandle_(instance)
     icon_ = LoadIconResource(L"MAINICON", GetSystemMetrics(SM_CXICON));
     smallIcon_ = LoadIconResource(L"MAINICON", GetSystemMetrics(SM_CXSMICON));
 
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = icon_;
-    windowClass.hIconSm = smallIcon_;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass);
+    RegisterWindowClass(instance, kClassName, OwnedWindowProcedure<TApplication>, icon_, smallIcon_);
 
     // No size: it is never seen, only its task-bar button.
     RECT work{};
@@ -183,19 +176,6 @@ void TApplication::ShowException(const std::exception& error)
 }
 
 void TApplication::reloadRegionalSettings() { numberFormat_ = ReloadRegionalSettings(); }
-
-LRESULT CALLBACK TApplication::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* created = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created->lpCreateParams));
-        static_cast<TApplication*>(created->lpCreateParams)->handle_ = window;
-    }
-    auto* application = reinterpret_cast<TApplication*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (application == nullptr)
-        return DefWindowProcW(window, message, wParam, lParam);
-    return Guarded([&] { return application->handle(message, wParam, lParam); });
-}
 
 LRESULT TApplication::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {

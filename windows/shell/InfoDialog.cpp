@@ -4,6 +4,7 @@
 #include "Pictures.h"
 #include "ResourceIds.h"
 #include "Text.h"
+#include "WindowClass.h"
 
 #include <algorithm>
 
@@ -18,15 +19,8 @@ const layout::Window* const kDialogs[] = {&layout::kFormulafrm, &layout::kaboutf
 
 void TInfoDialog::RegisterClasses(HINSTANCE instance)
 {
-    for (const layout::Window* dialog : kDialogs) {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = procedure;
-        windowClass.hInstance = instance;
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = dialog->className;
-        RegisterClassExW(&windowClass);
-    }
+    for (const layout::Window* dialog : kDialogs)
+        RegisterWindowClass(instance, dialog->className, OwnedWindowProcedure<TInfoDialog>);
 }
 
 TInfoDialog::TInfoDialog(const layout::Window& data, HWND owner,
@@ -169,19 +163,6 @@ void TInfoDialog::ShowModal()
         SetActiveWindow(application.MainForm());
     if (quit)
         PostQuitMessage(static_cast<int>(message.wParam));
-}
-
-LRESULT CALLBACK TInfoDialog::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* created = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created->lpCreateParams));
-        static_cast<TInfoDialog*>(created->lpCreateParams)->handle_ = window;
-    }
-    auto* dialog = reinterpret_cast<TInfoDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (dialog == nullptr)
-        return DefWindowProcW(window, message, wParam, lParam);
-    return TApplication::Guarded([&] { return dialog->handle(message, wParam, lParam); });
 }
 
 LRESULT TInfoDialog::handle(UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,6 +1,7 @@
 #include "LaidOutWindow.h"
 
 #include "Text.h"
+#include "WindowClass.h"
 
 #include <commctrl.h>
 
@@ -102,18 +103,8 @@ void SetPicture(HWND picture, HBITMAP bitmap, SIZE size)
 
 void TLaidOutWindow::RegisterClasses(HINSTANCE instance)
 {
-    WNDCLASSEXW panel{};
-    panel.cbSize = sizeof panel;
-    panel.lpfnWndProc = PanelProcedure;
-    panel.hInstance = instance;
-    panel.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    panel.lpszClassName = kPanelClass;
-    RegisterClassExW(&panel);
-
-    WNDCLASSEXW picture = panel;
-    picture.lpfnWndProc = pictureProcedure;
-    picture.lpszClassName = kPictureClass;
-    RegisterClassExW(&picture);
+    RegisterWindowClass(instance, kPanelClass, PanelProcedure);
+    RegisterWindowClass(instance, kPictureClass, pictureProcedure);
 }
 
 TLaidOutWindow::~TLaidOutWindow()

@@ -4,6 +4,7 @@
 #include "CodePage936.h"
 #include "Pictures.h"
 #include "Text.h"
+#include "WindowClass.h"
 
 #include <shellapi.h>
 
@@ -66,12 +67,7 @@ private:
 
 void TWin32MessageWindow::RegisterClass(HINSTANCE instance)
 {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = kMessageWindowClass;
-    RegisterClassExW(&windowClass);
+    RegisterWindowClass(instance, kMessageWindowClass, procedure);
 }
 
 TWin32MessageWindow::TWin32MessageWindow(Procedure procedure) : TMessageWindow(std::move(procedure))

@@ -9,6 +9,7 @@
 #include "Text.h"
 #include "TrayIcon.h"
 #include "TrayIconLayout.h"
+#include "WindowClass.h"
 
 #include <commctrl.h>
 
@@ -33,13 +34,7 @@ constexpr int kN1 = 501, kH1 = 502, kX1 = 503, kN3 = 504, kN4 = 505;
 
 void TForm1::RegisterClass(HINSTANCE instance)
 {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass);
+    RegisterWindowClass(instance, kClassName, OwnedWindowProcedure<TForm1>);
 }
 
 TForm1::TForm1()
@@ -264,19 +259,6 @@ void TForm1::Command(int id)
     default:
         break;
     }
-}
-
-LRESULT CALLBACK TForm1::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* created = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created->lpCreateParams));
-        static_cast<TForm1*>(created->lpCreateParams)->handle_ = window;
-    }
-    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (form == nullptr)
-        return DefWindowProcW(window, message, wParam, lParam);
-    return TApplication::Guarded([&] { return form->handle(message, wParam, lParam); });
 }
 
 // Every typed character of an entry passes the key filter as the WM_CHAR it
