@@ -66,14 +66,6 @@ TInfoDialog::~TInfoDialog()
         DestroyIcon(glyph_);
 }
 
-SIZE TInfoDialog::windowSize() const
-{
-    const SIZE client = layout_.ClientSize();
-    RECT frame{0, 0, client.cx, client.cy};
-    AdjustWindowRectExForDpi(&frame, kStyle, FALSE, kExStyle, layout_.Dpi());
-    return {frame.right - frame.left, frame.bottom - frame.top};
-}
-
 // Where a pixel is more than one on the screen, the twice-sized pictures,
 // so that nothing is an enlargement.
 void TInfoDialog::loadPictures()
@@ -100,7 +92,7 @@ void TInfoDialog::applyDpi(UINT dpi, const RECT* suggested)
 {
     layout_.ApplyDpi(dpi);
     loadPictures();
-    const SIZE size = windowSize();
+    const SIZE size = layout_.FrameSize(kStyle, kExStyle, false);
     if (suggested != nullptr)
         SetWindowPos(handle_, nullptr, suggested->left, suggested->top, size.cx, size.cy,
                      SWP_NOZORDER | SWP_NOACTIVATE);
@@ -127,7 +119,7 @@ void TInfoDialog::ShowModal()
         monitor.cbSize = sizeof monitor;
         GetMonitorInfoW(MonitorFromWindow(owner_, MONITOR_DEFAULTTOPRIMARY), &monitor);
         const RECT work = monitor.rcWork;
-        const SIZE size = windowSize();
+        const SIZE size = layout_.FrameSize(kStyle, kExStyle, false);
         const LONG left = std::max(work.left, work.left + (work.right - work.left - size.cx) / 2);
         const LONG top = std::max(work.top, work.top + (work.bottom - work.top - size.cy) / 2);
         SetWindowPos(handle_, nullptr, left, top, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);

@@ -34,7 +34,6 @@ private:
     void applyDpi(UINT dpi, const RECT* suggested);
     void loadPictures();
     void close() { modalResult_ = IDCANCEL; }
-    SIZE windowSize() const;
 
     TLaidOutWindow layout_;
     std::function<std::wstring(std::string_view name)> additions_;

@@ -305,3 +305,11 @@ bool TLaidOutWindow::HandleSurfaceMessage(UINT message, WPARAM wParam, LPARAM lP
         return false;
     }
 }
+
+SIZE TLaidOutWindow::FrameSize(DWORD style, DWORD exStyle, bool hasMenu) const
+{
+    const SIZE client = ClientSize();
+    RECT frame{0, 0, client.cx, client.cy};
+    AdjustWindowRectExForDpi(&frame, style, hasMenu, exStyle, dpi_);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}

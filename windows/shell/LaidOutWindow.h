@@ -30,6 +30,8 @@ public:
     int Scale(int length) const { return MulDiv(length, static_cast<int>(dpi_), 96); }
     // The scaled client size of the window.
     SIZE ClientSize() const;
+    // The size of a frame of these styles around that client area.
+    SIZE FrameSize(DWORD style, DWORD exStyle, bool hasMenu) const;
 
     HWND Control(std::string_view name) const;
     const layout::Control* ControlOf(HWND control) const;

@@ -158,19 +158,11 @@ void TForm1::setMenuPictures()
     DrawMenuBar(handle_);
 }
 
-SIZE TForm1::windowSize() const
-{
-    const SIZE client = layout_.ClientSize();
-    RECT frame{0, 0, client.cx, client.cy};
-    AdjustWindowRectExForDpi(&frame, kStyle, TRUE, kExStyle, layout_.Dpi());
-    return {frame.right - frame.left, frame.bottom - frame.top};
-}
-
 void TForm1::applyDpi(UINT dpi, const RECT* suggested)
 {
     layout_.ApplyDpi(dpi);
     setMenuPictures();
-    SIZE size = windowSize();
+    SIZE size = layout_.FrameSize(kStyle, kExStyle, true);
     const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (suggested != nullptr ? 0 : SWP_NOMOVE);
     SetWindowPos(handle_, nullptr, suggested != nullptr ? suggested->left : 0,
                  suggested != nullptr ? suggested->top : 0, size.cx, size.cy, flags);

@@ -57,7 +57,6 @@ private:
     void setMenuPictures();
     void applyDpi(UINT dpi, const RECT* suggested);
     void keepOnWorkArea();
-    SIZE windowSize() const;
 
     void createComponents();
 
