@@ -32,8 +32,14 @@ def check(condition, what):
     print("ok:", what, flush=True)
 
 
+# The timeouts the tests name are what a quiet machine needs; a loaded one
+# (CI, two suites side by side) gets this many times as long. A wait ends
+# as soon as its condition holds, so a passing run is no slower.
+PATIENCE = float(os.environ.get("PRICECALC_E2E_PATIENCE", "3"))
+
+
 def wait_for(predicate, timeout, what, interval=0.05):
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + timeout * PATIENCE
     while True:
         value = predicate()
         if value:
