@@ -503,6 +503,13 @@ class ProgramTestCase(unittest.TestCase):
 
 
 # The worked example's entries, but B, C and K, which keep their presets.
+# The designed colours as the Windows XP default scheme gives them, which
+# every shell draws: the window, the results, the entries, the dialogs.
+CL_INACTIVE_CAPTION_TEXT = (216, 228, 248)
+CL_SCROLLBAR = (212, 208, 200)
+CL_MENU = (255, 255, 255)
+CL_BTNFACE = (236, 233, 216)
+
 WORKED_EXAMPLE = [("含税单价(A)", "100"), ("每箱数量(D)", "10"), ("箱数(E)", "100"), ("利润率(F)", "10"),
                   ("国内运杂费和(G)", "500"), ("汇率(H)", "8.27"), ("国外运杂费和(I)", "300"),
                   ("保险费率(J)", "8"), ("佣金率(L)", "3")]

@@ -1,14 +1,10 @@
 """The real calculator window on a real X server: its title and size, real
 typing through the key filter, OK by a mouse click, the two message boxes,
 the dialogs from the menu, and Alt+F4."""
-from desktop import WORKED_EXAMPLE, CalculatorTestCase, run_tests, wait_for
+from desktop import (CL_BTNFACE, CL_INACTIVE_CAPTION_TEXT, CL_MENU, CL_SCROLLBAR, WORKED_EXAMPLE, CalculatorTestCase,
+                     run_tests, wait_for)
 
 RESULTS = ("FOB价格：", "CFR价格：", "CFI 价格：")
-
-CL_INACTIVE_CAPTION_TEXT = (216, 228, 248)
-CL_SCROLLBAR = (212, 208, 200)
-CL_MENU = (255, 255, 255)
-CL_BTNFACE = (236, 233, 216)
 
 
 class CalculatorWindow(CalculatorTestCase):

@@ -1,13 +1,14 @@
 """pricecalc.exe under Wine on a real X server: the window with its title
-and presets, the worked example typed with real keys, the key filter and
-paste, both message boxes, both dialogs from the menu."""
-from wine_desktop import CALCULATOR_UI, TITLE, Controls, WineTestCase, run_tests, ui_geometry, wait_for
+and presets, the worked example typed with real keys in the designed
+colours, the key filter and paste, both message boxes, both dialogs from
+the menu."""
+from wine_desktop import CALCULATOR_IDS, CALCULATOR_UI, TITLE, Controls, WineTestCase, run_tests, ui_geometry, wait_for
 
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop import WORKED_EXAMPLE  # noqa: E402
+from desktop import CL_BTNFACE, CL_INACTIVE_CAPTION_TEXT, CL_MENU, CL_SCROLLBAR, WORKED_EXAMPLE  # noqa: E402
 
 RESULTS = ("FOB价格：", "CFR价格：", "CFI 价格：")
 PRESETS = {"退税率(B)": "17", "增值税率(C)": "17", "保险加成率(K)": "10"}
@@ -31,13 +32,21 @@ class CalculatorWindow(WineTestCase):
         self.assertEqual({name: self.entry_text(name) for name in PRESETS}, PRESETS)
         self.desktop.screenshot("calculator-100")
 
-    def test_the_worked_example_typed_with_real_keys(self):
+    def test_the_worked_example_typed_with_real_keys_in_the_designed_colours(self):
         for name, value in WORKED_EXAMPLE:
             self.type_into(name, value)
         self.press("OK")
         wait_for(lambda: self.entry_text("CFI 价格："), 10, "the results", interval=0.2)
         self.assertEqual([self.entry_text(n) for n in RESULTS], ["11.42891101", "12.08077834", "12.18803303"])
-        self.desktop.screenshot("worked-example")
+
+        shot = self.desktop.screenshot("worked-example")
+        form = self.form_now()
+        left, top = form["client_origin"]
+        self.assertEqual(self.desktop.pixel(shot, left + 5, top + 40), CL_INACTIVE_CAPTION_TEXT, "the window")
+        # Inside each entry's frame, right of its text.
+        for name, colour in (("FOB价格：", CL_SCROLLBAR), ("含税单价(A)", CL_MENU)):
+            _, entry_top, entry_right, entry_bottom = Controls.control(form, CALCULATOR_IDS[name])["rect"]
+            self.assertEqual(self.desktop.pixel(shot, entry_right - 8, (entry_top + entry_bottom) // 2), colour, name)
 
     def test_a_letter_and_ctrl_v_are_discarded_and_shift_insert_pastes(self):
         self.type_into("含税单价(A)", "1")
@@ -95,7 +104,9 @@ class CalculatorWindow(WineTestCase):
                     self.assertIn("版本号：V1.0", texts)
                     self.assertTrue(any(text.startswith("E-Mail：") and len(text) > len("E-Mail：") for text in texts),
                                     texts)
-                self.desktop.screenshot("dialog-" + caption)
+                shot = self.desktop.screenshot("dialog-" + caption)
+                x, y = dialog["client_origin"]
+                self.assertEqual(self.desktop.pixel(shot, x + 5, y + 100), CL_BTNFACE, "the dialog's body")
                 self.desktop.key("Return")
                 self.desktop.wait_controls(lambda c: c.window(window_class) is None, 10, caption + " to close")
                 self.assertTrue(self.form_now()["enabled"])

@@ -123,6 +123,8 @@ std::string windowJson(HWND window)
     RECT rect{}, client{};
     GetWindowRect(window, &rect);
     GetClientRect(window, &client);
+    POINT origin{};
+    ClientToScreen(window, &origin);
     wchar_t title[1024] = {};
     GetWindowTextW(window, title, 1024);
 
@@ -134,6 +136,7 @@ std::string windowJson(HWND window)
     out += ",\"text\":" + quoted(windowText(window));
     out += ",\"rect\":" + rectJson(rect);
     out += ",\"client\":" + rectJson(client);
+    out += ",\"client_origin\":[" + std::to_string(origin.x) + "," + std::to_string(origin.y) + "]";
     out += ",\"dpi\":" + std::to_string(dpiOf(window));
     out += ",\"owner\":" + handle(GetWindow(window, GW_OWNER));
     out += ",\"style\":" + std::to_string(static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)));
