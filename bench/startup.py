@@ -5,7 +5,7 @@ with openbox and a tray host, several rounds of each, and prints pricecalc's
 start to its mapped main window as a ratio to both, with the memory each holds
 once settled; then counts how often the idle pricecalc wakes up.
 
-    /usr/bin/python3 bench/startup.py build/ui/pricecalc [runs] [--floor PATH] [--instructions]
+    /usr/bin/python3 bench/startup.py build/qt/pricecalc [runs] [--floor PATH] [--instructions]
 
 The moment of mapping comes from the X server's own events, not from polling
 with a client program, and the CPU time each program spent up to it is read
@@ -167,7 +167,7 @@ def main():
         # program would spend its start launching one.
         os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable] + sys.argv)
     parser = argparse.ArgumentParser()
-    parser.add_argument("program", nargs="?", default="build/ui/pricecalc")
+    parser.add_argument("program", nargs="?", default="build/qt/pricecalc")
     parser.add_argument("runs", nargs="?", type=int, default=7)
     parser.add_argument("--floor", help="the floor program (default: bench/startup_floor of the build)")
     parser.add_argument("--no-idle", action="store_true", help="skip the ten-second idle count")

@@ -13,7 +13,7 @@
 //   EOutOfResources  the tray icon's notification-area icon cannot be added
 //                    or removed (TTrayIcon, tray/OutOfResources.h).
 //   EJPEG            the banner picture is not a complete, sound JPEG
-//                    (DecodeJpeg, ui/JpegImage.h).
+//                    (DecodeJpeg, picture/JpegDecoder.h).
 #include <exception>
 #include <string>
 #include <utility>

@@ -4,4 +4,4 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
 bash "$top/scripts/build.sh"
-exec "${PRICECALC_BUILD_DIR:-$top/build}/ui/pricecalc"
+exec "${PRICECALC_BUILD_DIR:-$top/build}/qt/pricecalc"
