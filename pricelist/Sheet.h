@@ -1,0 +1,70 @@
+#pragma once
+// A price list as its readers hand it over and its writers give it back: rows
+// of cells, streamed one row at a time, never the whole sheet in memory.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pricelist {
+
+struct SheetCell {
+    enum class Kind : std::uint8_t { Empty, Text, Number, Boolean };
+
+    Kind kind = Kind::Empty;
+    // What an entry would hold had the user typed this cell: a text cell as
+    // it stands; a number as the shortest digits that give back `number`,
+    // written with the decimal separator in force (a percentage format moves
+    // the point two places: 0.13 gives "13"); a boolean as TRUE or FALSE.
+    std::string entryText;
+    // Number and Boolean cells: the value as stored (a boolean is 0 or 1).
+    double number = 0;
+    // XLSX only: the cell's number format code ("0%", "0.00"), empty for
+    // General, and a formula's text without its '=', so that a writer gives
+    // the cell back as it was; the kind and value are the formula's cached
+    // result.
+    std::string numberFormat;
+    std::string formula;
+};
+
+struct SheetRow {
+    std::uint32_t number = 0;       // 1-based, as the sheet numbers its rows
+    std::vector<SheetCell> cells;   // index 0 is column A; gaps are Empty cells
+};
+
+// Every refusal of an input or output names the file and, where it has one,
+// the row and column (1-based; 0 where there is none).
+class SheetError : public std::runtime_error {
+public:
+    SheetError(std::string file, std::uint32_t row, std::uint32_t column, const std::string& what);
+
+    const std::string& file() const { return file_; }
+    std::uint32_t row() const { return row_; }
+    std::uint32_t column() const { return column_; }
+
+private:
+    std::string file_;
+    std::uint32_t row_;
+    std::uint32_t column_;
+};
+
+class SheetReader {
+public:
+    virtual ~SheetReader() = default;
+    // The next row that holds anything; false at the end of the sheet.
+    // Throws SheetError.
+    virtual bool next(SheetRow& row) = 0;
+    // How far through the input the reader is, 0 to 1.
+    virtual double progress() const = 0;
+};
+
+class SheetWriter {
+public:
+    virtual ~SheetWriter() = default;
+    // The row as it was read, followed by the cells the price list adds.
+    virtual void write(const SheetRow& row, const std::vector<SheetCell>& added) = 0;
+    // Everything written and flushed; the output is complete only after this.
+    virtual void finish() = 0;
+};
+
+} // namespace pricelist
