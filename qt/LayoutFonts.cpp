@@ -1,6 +1,7 @@
 #include "LayoutFonts.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QWidget>
@@ -55,15 +56,33 @@ constexpr std::array<LayoutFontRow, 4> kLayoutFonts = {{
     {"宋体 10px", "DejaVu Sans Mono", 8, QFont::Normal, 0},
 }};
 
-QString songFace()
+QString& bitmapSongFace()
 {
-    return QString::fromUtf8(qApp->devicePixelRatio() > 1 ? kScaledSongFace : kSongFace);
+    static QString face = QString::fromUtf8(kSongFace);
+    return face;
+}
+
+// The converted face is read glyph by glyph; the PCF makes FreeType read
+// the metrics of all its 30,503 glyphs when it is opened. Given to Qt, not
+// to fontconfig as a folder of application fonts: fontconfig would keep its
+// character set in its cache, but Qt then places the Latin letters beside it
+// half a pixel higher than beside the PCF.
+bool registerInstalledSongFace()
+{
+    const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QString::fromUtf8(kInstalledSongFile);
+    if (!QFile::exists(path))
+        return false;
+    const int id = QFontDatabase::addApplicationFont(path);
+    if (id < 0 || !QFontDatabase::applicationFontFamilies(id).contains(QString::fromUtf8(kInstalledSongFace)))
+        return false;
+    bitmapSongFace() = QString::fromUtf8(kInstalledSongFace);
+    return true;
 }
 
 QFont fontOf(const LayoutFontRow& row)
 {
     QFont font;
-    font.setFamilies({QString::fromUtf8(row.face), songFace()});
+    font.setFamilies({QString::fromUtf8(row.face), SongFace()});
     font.setPixelSize(row.pixelSize);
     font.setWeight(row.weight);
     return font;
@@ -82,6 +101,11 @@ const std::array<QFont, kLayoutFonts.size()>& resolvedFonts()
 
 } // namespace
 
+QString SongFace()
+{
+    return qApp->devicePixelRatio() > 1 ? QString::fromUtf8(kScaledSongFace) : bitmapSongFace();
+}
+
 const QFont& LayoutFont(const QString& name)
 {
     for (std::size_t i = 0; i < kLayoutFonts.size(); ++i)
@@ -92,9 +116,12 @@ const QFont& LayoutFont(const QString& name)
 
 void InstallLayoutFonts()
 {
+    // A scaled screen draws the outline face; the bitmaps are not needed.
+    const bool bitmaps = qApp->devicePixelRatio() <= 1;
     // Asked by its own name: hasFamily() would first run the name through
     // fontconfig's substitution rules, a pass over its whole configuration.
-    if (!QFontDatabase::families().contains(QString::fromUtf8(kSongFace), Qt::CaseInsensitive))
+    if (bitmaps && !registerInstalledSongFace() &&
+        !QFontDatabase::families().contains(QString::fromUtf8(kSongFace), Qt::CaseInsensitive))
         QFontDatabase::addApplicationFont(QString::fromUtf8(kSongBitmapFile));
     QApplication::setFont(LayoutFont(QStringLiteral("MS Sans Serif 13px")));
 }

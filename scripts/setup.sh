@@ -11,6 +11,8 @@ packages=(
   # window, dialogs, tray icon, banner
   qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev libxcb1-dev qt6-wayland
   xfonts-wqy fonts-urw-base35 fonts-dejavu-core fonts-arphic-uming
+  # the 12 px Song face converted into an OpenType bitmap font at build time
+  xfonts-utils python3-fonttools
   # end-to-end tests on a real X server
   xvfb openbox trayer xdotool xclip x11-utils imagemagick
   at-spi2-core python3-pyatspi python3-gi dbus

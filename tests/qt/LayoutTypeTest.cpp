@@ -28,8 +28,6 @@
 
 namespace {
 
-const QString kSong = QString::fromUtf8(kSongFace);
-
 // The families the glyphs of text come from in font, one per run.
 QStringList familiesDrawing(const QString& text, const QFont& font)
 {
@@ -75,7 +73,10 @@ QRect inkBox(const QImage& image, QRgb background)
 
 QString artifactDirectory()
 {
-    const QString directory = QStringLiteral(PRICECALC_TEST_ARTIFACTS);
+    // The test command may ask for the pictures elsewhere, to compare runs.
+    const QString directory = qEnvironmentVariableIsSet("PRICECALC_TEST_ARTIFACTS")
+                                  ? qEnvironmentVariable("PRICECALC_TEST_ARTIFACTS")
+                                  : QStringLiteral(PRICECALC_TEST_ARTIFACTS);
     QDir().mkpath(directory);
     return directory;
 }
@@ -134,7 +135,7 @@ private slots:
         const QStringList families = familiesDrawing(chinese, font);
         QVERIFY(!families.isEmpty());
         for (const QString& family : families)
-            QCOMPARE(family, kSong);
+            QCOMPARE(family, SongFace());
     }
 
     // 宋体 at 12 px: Chinese from the Song face's 12 px bitmaps, Latin
@@ -147,7 +148,7 @@ private slots:
             layout.createLine();
             layout.endLayout();
             const QRawFont song = layout.glyphRuns().value(0).rawFont();
-            QCOMPARE(song.familyName(), kSong);
+            QCOMPARE(song.familyName(), SongFace());
             QCOMPARE(song.pixelSize(), 12.0);
             const QFontMetrics metrics(font);
             QCOMPARE(metrics.horizontalAdvance(QStringLiteral("价")), 12);
