@@ -5,7 +5,7 @@ with openbox and a tray host, several rounds of each, and prints pricecalc's
 start to its mapped main window as a ratio to both, with the memory each holds
 once settled; then counts how often the idle pricecalc wakes up.
 
-    /usr/bin/python3 bench/startup.py build/qt/pricecalc [runs] [--floor PATH] [--instructions]
+    /usr/bin/python3 bench/startup.py build/qt/pricecalc [runs] [--floor PATH] [--instructions] [--bare]
 
 The moment of mapping comes from the X server's own events, not from polling
 with a client program, and the CPU time each program spent up to it is read
@@ -171,6 +171,8 @@ def main():
     parser.add_argument("runs", nargs="?", type=int, default=7)
     parser.add_argument("--floor", help="the floor program (default: bench/startup_floor of the build)")
     parser.add_argument("--no-idle", action="store_true", help="skip the ten-second idle count")
+    parser.add_argument("--bare", action="store_true",
+                        help="a bare X server: no window manager and no tray host")
     parser.add_argument("--instructions", action="store_true",
                         help="also count the instructions to the map under callgrind (valgrind)")
     args = parser.parse_args()
@@ -182,7 +184,8 @@ def main():
     results = {name: [] for name, _ in programs}
     load_before = os.getloadavg()
 
-    with Desktop(tempfile.mkdtemp(prefix="pricecalc-startup-"), tray=True) as desktop:
+    with Desktop(tempfile.mkdtemp(prefix="pricecalc-startup-"), tray=not args.bare,
+                 window_manager=not args.bare) as desktop:
         desktop.env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)  # as a user starts it
         watcher = MapWatcher(desktop.env["DISPLAY"])
         # One round untimed: the page cache and the font caches are warm for all alike.

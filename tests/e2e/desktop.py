@@ -90,9 +90,10 @@ def isolated_session():
 
 
 class Desktop:
-    def __init__(self, artifacts, tray=False, screen=(1024, 768)):
+    def __init__(self, artifacts, tray=False, screen=(1024, 768), window_manager=True):
         self.artifacts = artifacts
         self.tray = tray
+        self.window_manager = window_manager
         self.screen = screen
         self.processes = []
         os.makedirs(artifacts, exist_ok=True)
@@ -129,8 +130,9 @@ class Desktop:
                             QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
             self.env.pop("QT_QPA_PLATFORM_PLUGIN_PATH", None)
             os.environ["DISPLAY"] = self.env["DISPLAY"]
-            self.spawn(["openbox", "--config-file", os.path.join(os.path.dirname(__file__), "openbox-rc.xml")])
-            wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(["xprop", "-root"]), 30, "openbox")
+            if self.window_manager:
+                self.spawn(["openbox", "--config-file", os.path.join(os.path.dirname(__file__), "openbox-rc.xml")])
+                wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(["xprop", "-root"]), 30, "openbox")
             if self.tray:
                 self.start_tray()
         except BaseException:
