@@ -34,6 +34,9 @@ var PricecalcScreen = (function () {
     form.style.left = `${designed ? left : Math.round((innerWidth - width * windowScale) / 2)}px`;
     form.style.top = `${designed ? top : Math.round((innerHeight - height * windowScale) / 2)}px`;
     form.style.transform = windowScale === 1 ? '' : `scale(${windowScale})`;
+    // The largest a message box may be laid out, at this scale (the style sheet).
+    document.documentElement.style.setProperty('--window-scale', String(windowScale));
+    document.documentElement.style.setProperty('--screen-margin', `${kMargin}px`);
     for (const dialog of document.querySelectorAll('dialog[open]')) fitDialog(dialog);
   }
 
