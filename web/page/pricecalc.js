@@ -169,7 +169,7 @@
   // filter, as on the desktop.
   function filterTypedText(event) {
     const entry = event.target;
-    if (event.inputType !== 'insertText' && event.inputType !== 'insertCompositionText') return;
+    if (event.inputType !== 'insertText') return;
     const typed = event.data || '';
     const kept = Array.from(typed).filter((character) => Edit4KeyPress(character) !== '\0').join('');
     if (kept === typed) return;
@@ -178,6 +178,46 @@
       entry.setRangeText(kept, entry.selectionStart, entry.selectionEnd, 'end');
       entry.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: kept }));
     }
+  }
+
+  // An input method's text cannot be refused while it is being composed.
+  // Once committed, it goes through the key filter character by character,
+  // as a desktop edit control receives it: the kept characters stand where
+  // the composition stood, with the caret after them, and where none is kept
+  // the entry is as it was, caret or selection and all.
+  const kComposedInput = new Set(['insertCompositionText', 'insertFromComposition']);
+  const compositions = new WeakMap();
+
+  function startComposition(event) {
+    const entry = event.target;
+    compositions.set(entry, { value: entry.value, start: entry.selectionStart, end: entry.selectionEnd });
+  }
+
+  function filterComposedText(entry, committed) {
+    const before = compositions.get(entry);
+    if (!before) return;
+    const value = entry.value;
+    // The part the composition changed: the entry's text around it stays.
+    let from = 0;
+    while (from < before.start && value[from] === before.value[from]) ++from;
+    let after = 0;
+    const afterLimit = Math.min(before.value.length - before.end, value.length - from);
+    while (after < afterLimit && value[value.length - 1 - after] === before.value[before.value.length - 1 - after]) ++after;
+    const inserted = value.slice(from, value.length - after);
+    if (!inserted && committed) return; // the committed text is not in yet: the input event follows
+    compositions.delete(entry);
+    const kept = Array.from(inserted).filter((character) => character >= ' ' && Edit4KeyPress(character) !== '\0').join('');
+    if (kept === inserted) return;
+    if (kept) {
+      entry.setRangeText(kept, from, value.length - after, 'end');
+    } else {
+      entry.value = before.value;
+      entry.setSelectionRange(before.start, before.end);
+    }
+  }
+
+  function filterCommittedInput(event) {
+    if (!event.isComposing && kComposedInput.has(event.inputType)) filterComposedText(event.target, '');
   }
 
   // The entry's maxlength cuts a paste or a drop silently; the user is told,
@@ -275,6 +315,9 @@
   for (const entry of document.querySelectorAll(kEntrySelector)) {
     entry.addEventListener('keydown', filterKeyDown);
     entry.addEventListener('beforeinput', filterTypedText);
+    entry.addEventListener('compositionstart', startComposition);
+    entry.addEventListener('compositionend', (event) => filterComposedText(entry, event.data));
+    entry.addEventListener('input', filterCommittedInput);
     entry.addEventListener('paste', noteCutInput);
     entry.addEventListener('drop', noteCutInput);
   }
