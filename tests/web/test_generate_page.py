@@ -1,6 +1,7 @@
 """The page generator takes the desktop's layouts as they are and refuses,
 loudly, what it cannot show."""
 
+import json
 import os
 import pathlib
 import re
@@ -129,6 +130,37 @@ class GeneratePage(unittest.TestCase):
         self.edit_layout("about.ui", "适用OS", "适用系统")
         self.assertEqual(self.generate(["--hosted", str(hosted)]).returncode, 0)
         self.assertNotEqual(version(), first, "a changed page is a new version")
+
+    def test_any_change_to_any_cached_file_is_a_new_version(self):
+        hosted = self.work / "hosted"
+        self.assertEqual(self.generate(["--hosted", str(hosted)]).returncode, 0)
+        worker = lambda: (hosted / "sw.js").read_text()
+        version = lambda: re.search(r"const kCache = '([^']+)'", worker()).group(1)
+        cached = sorted(p.name for p in hosted.iterdir() if p.name != "sw.js")
+        self.assertEqual(json.loads(re.search(r"const kFiles = (\[.*\]);", worker()).group(1)), cached)
+        first = version()
+        seen = {first}
+        stamp = lambda: subprocess.run([sys.executable, str(SOURCE / "web" / "hosted_app.py"), str(hosted)],
+                                       capture_output=True, text=True)
+        # Each file changed by hand after the build, as an operator might: the stamp gives a new name.
+        for name in cached:
+            with self.subTest(file=name):
+                original = (hosted / name).read_bytes()
+                (hosted / name).write_bytes(original[:-1] + bytes([original[-1] ^ 1]))
+                self.assertEqual(stamp().returncode, 0)
+                self.assertNotIn(version(), seen, f"a changed {name} is a new version")
+                seen.add(version())
+                (hosted / name).write_bytes(original)
+        self.assertEqual(stamp().returncode, 0)
+        self.assertEqual(version(), first, "the same files give the same name")
+        (hosted / "notes.txt").write_text("a file put beside the app")
+        self.assertEqual(stamp().returncode, 0)
+        self.assertIn('"notes.txt"', worker(), "every file of the folder is cached")
+        self.assertNotEqual(version(), first)
+        (hosted / "pricecalc.html").unlink()
+        result = stamp()
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("no pricecalc.html", result.stderr)
 
 
 if __name__ == "__main__":

@@ -310,6 +310,98 @@
     }
   });
 
+  // --- A new version ---------------------------------------------------------
+  // A new version of the hosted app waits for the next start. It takes over
+  // at once only while the page is as it opened, with no key pressed and
+  // nothing typed, and the page then reloads into it with its fields, focus
+  // and caret. A key pressed while that reload is under way stops it: no key
+  // goes to a page that is about to go.
+
+  const kCarriedState = 'pricecalc-carried-state';
+  let untouched = true;
+  let reloading = false;
+
+  function touched() {
+    untouched = false;
+    if (reloading) {
+      reloading = false;
+      window.stop();
+    }
+  }
+
+  function carryState() {
+    const focused = document.activeElement;
+    const state = { fields: {}, focus: focused && focused.id ? focused.id : null, selection: null };
+    for (const field of document.querySelectorAll('#TForm1 input')) state.fields[field.id] = field.value;
+    if (focused && focused.matches('#TForm1 input')) state.selection = [focused.selectionStart, focused.selectionEnd];
+    sessionStorage.setItem(kCarriedState, JSON.stringify(state));
+  }
+
+  function restoreCarriedState() {
+    let state;
+    try {
+      state = JSON.parse(sessionStorage.getItem(kCarriedState));
+      sessionStorage.removeItem(kCarriedState);
+    } catch (error) {
+      return;
+    }
+    if (!state) return;
+    for (const [id, text] of Object.entries(state.fields || {})) {
+      const field = byId(id);
+      if (field && field.matches('#TForm1 input')) field.value = text;
+    }
+    const focused = state.focus && byId(state.focus);
+    if (!focused || !document.getElementById('TForm1').contains(focused)) return;
+    focused.focus();
+    if (state.selection && focused.matches('input')) focused.setSelectionRange(...state.selection);
+  }
+
+  function storageWorks() {
+    try {
+      sessionStorage.setItem(kCarriedState, '');
+      sessionStorage.removeItem(kCarriedState);
+      return true;
+    } catch (error) {
+      return false;
+    }
+  }
+
+  function keepUpToDate(workerFile) {
+    const mayReload = () => untouched && !document.querySelector('dialog[open]') && storageWorks();
+    document.addEventListener('keydown', touched, true);
+    document.addEventListener('input', touched, true);
+
+    // The first visit's worker takes the page without a reload; only a
+    // version this page asked for reloads it.
+    let askedToTakeOver = false;
+    const offerTakeOver = (registration) => {
+      if (!registration.waiting || !navigator.serviceWorker.controller || !mayReload()) return;
+      askedToTakeOver = true;
+      registration.waiting.postMessage('takeOver');
+    };
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register(workerFile, { updateViaCache: 'none' }).then((registration) => {
+        offerTakeOver(registration);
+        registration.addEventListener('updatefound', () => {
+          const installing = registration.installing;
+          installing.addEventListener('statechange', () => {
+            if (installing.state === 'installed') offerTakeOver(registration);
+          });
+        });
+      }, (error) => {
+        console.warn('pricecalc works online only:', error);
+      });
+    });
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (!askedToTakeOver || !mayReload()) return;
+      reloading = true;
+      location.reload();
+    });
+    window.addEventListener('pagehide', () => {
+      if (reloading) carryState();
+    });
+  }
+
   // --- Wiring --------------------------------------------------------------
 
   for (const entry of document.querySelectorAll(kEntrySelector)) {
@@ -327,9 +419,15 @@
   setUpDialog(byId('aboutfrm'), false);
   setUpDialog(byId('MessageBox'), true);
 
+  // The hosted build keeps its files for offline use; the page on its own
+  // works from disk and has no worker.
+  const worker = document.documentElement.dataset.serviceWorker;
+  const workerKept = Boolean(worker && 'serviceWorker' in navigator);
+
   coreReady.then((loaded) => {
     loaded.attachShell(shell);
     loaded.FormShow();
+    if (workerKept) restoreCarriedState();
     document.documentElement.dataset.state = 'ready';
     (window.requestIdleCallback || setTimeout)(readSeparators);
   }, (error) => {
@@ -337,22 +435,5 @@
     showMessage('error', fileName(), String(error && error.message || error), 'OK', 'en');
   });
 
-  // The hosted build keeps its files for offline use; the page on its own
-  // works from disk and has no worker.
-  const worker = document.documentElement.dataset.serviceWorker;
-  if (worker && 'serviceWorker' in navigator) {
-    window.addEventListener('load', () => {
-      navigator.serviceWorker.register(worker, { updateViaCache: 'none' }).catch((error) => {
-        console.warn('pricecalc works online only:', error);
-      });
-    });
-    // When a new version has taken over, it is shown at once if nothing has
-    // been typed yet; otherwise at the next start, so nothing typed is lost.
-    const updating = navigator.serviceWorker.controller !== null;
-    let typed = false;
-    document.addEventListener('input', () => { typed = true; }, true);
-    navigator.serviceWorker.addEventListener('controllerchange', () => {
-      if (updating && !typed && !document.querySelector('dialog[open]')) location.reload();
-    });
-  }
+  if (workerKept) keepUpToDate(worker);
 })();
