@@ -194,6 +194,13 @@ void TForm1::keepOnWorkArea()
         SetWindowPos(handle_, nullptr, left, top, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
 }
 
+void TForm1::rememberFocus()
+{
+    HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(handle_, focus))
+        focus_ = focus;
+}
+
 HWND TForm1::fieldWindow(form::Field field) const { return layout_.Control(form::FieldName(field)); }
 
 std::string TForm1::FieldText(form::Field field) const
@@ -314,20 +321,27 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         // Minimising the main window minimises the application: its window
         // and the hooks on it see the command.
         if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            rememberFocus();
             SendMessageW(TApplication::Instance().Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
             return 0;
         }
         break;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
-            HWND focus = GetFocus();
-            if (focus != nullptr && IsChild(handle_, focus))
-                focus_ = focus;
+            rememberFocus();
         } else if (focus_ != nullptr && IsWindow(focus_)) {
             SetFocus(focus_);
             return 0;
         }
         break;
+    case WM_SETFOCUS:
+        // Given to the window itself (by the application window, or by a
+        // restore): the control that had it takes it on.
+        if (focus_ != nullptr && IsWindow(focus_) && IsChild(handle_, focus_) && IsWindowVisible(focus_))
+            SetFocus(focus_);
+        else if (HWND first = GetNextDlgTabItem(handle_, nullptr, FALSE))
+            SetFocus(first);
+        return 0;
     case WM_CLOSE:
         TApplication::Instance().Terminate();
         return 0;

@@ -57,6 +57,8 @@ private:
     void setMenuPictures();
     void applyDpi(UINT dpi, const RECT* suggested);
     void keepOnWorkArea();
+    // The control with the focus, given back when the window gets it again.
+    void rememberFocus();
 
     void createComponents();
 
