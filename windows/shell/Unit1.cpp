@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Application.h"
+#include "Dpi.h"
 #include "EntryTable.h"
 #include "InfoDialog.h"
 #include "MessageBoxes.h"
@@ -46,7 +47,7 @@ TForm1::TForm1()
     TApplication& application = TApplication::Instance();
     const std::wstring caption = ResourceString(layout::kForm1.caption);
     // The designed place, in pixels of the system's DPI.
-    const UINT systemDpi = GetDpiForSystem();
+    const UINT systemDpi = SystemDpi();
     handle_ = CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle,
                               MulDiv(layout::kForm1.rect.left, static_cast<int>(systemDpi), 96),
                               MulDiv(layout::kForm1.rect.top, static_cast<int>(systemDpi), 96), 0, 0,
