@@ -2,12 +2,12 @@
 ; program in the user's own program folder, a Start-menu entry and an entry
 ; in the installed-programs list, and an uninstaller that takes it all away.
 ; makensis -INPUTCHARSET UTF8 -DVERSION=x.y.z -DPROGRAM=pricecalc.exe -DOUTFILE=setup.exe
-;          -DRUNNING_MUTEX=name pricecalc.nsi
+;          -DRUNNING_MUTEX=name -DICON=pricecalc.ico -DPUBLISHER=maker -DWEBSITE=www.example.com pricecalc.nsi
 ; A 64-bit setup for a 64-bit program: it runs where pricecalc.exe runs, on
 ; 64-bit Wine without its 32-bit half too.
 Target amd64-unicode
-!ifndef VERSION | PROGRAM | OUTFILE | RUNNING_MUTEX
-  !error "VERSION, PROGRAM, OUTFILE and RUNNING_MUTEX are set by the build"
+!ifndef VERSION | PROGRAM | OUTFILE | RUNNING_MUTEX | ICON | PUBLISHER | WEBSITE
+  !error "VERSION, PROGRAM, OUTFILE, RUNNING_MUTEX, ICON, PUBLISHER and WEBSITE are set by the build"
 !endif
 
 !include MUI2.nsh
@@ -31,7 +31,15 @@ VIAddVersionKey /LANG=2052 "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=2052 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=2052 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=2052 "FileDescription" "${PRODUCT} 安装程序"
-VIAddVersionKey /LANG=2052 "LegalCopyright" "pricecalc maintainers"
+VIAddVersionKey /LANG=2052 "LegalCopyright" "© ${PUBLISHER}"
+VIAddVersionKey /LANG=2052 "CompanyName" "${PUBLISHER}"
+
+; ---- The program's own face: icon, maker, a finish page that starts it ----
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+BrandingText "${PRODUCT} ${VERSION}"
+!define MUI_FINISHPAGE_RUN "$INSTDIR\pricecalc.exe"
+; ---------------------------------------------------------------------------
 
 ; ---- A running copy, an upgrade's folder, the oldest system --------------
 ; A running pricecalc.exe holds the mutex; its file cannot be replaced or
@@ -94,6 +102,7 @@ FunctionEnd
 !define MUI_PAGE_CUSTOMFUNCTION_PRE SkipDirectoryOnUpgrade
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "SimpChinese"
@@ -112,6 +121,8 @@ Section
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\pricecalc.exe,0"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "http://${WEBSITE}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1

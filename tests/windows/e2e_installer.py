@@ -5,6 +5,7 @@ nothing behind. Over a running copy the setup and the uninstaller change
 nothing and say so with their exit code, and an upgrade goes to the
 installed copy's folder."""
 import glob
+import json
 import os
 import re
 import shutil
@@ -20,6 +21,13 @@ UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\pricecalc"
 def project_version():
     with open(os.path.join(SOURCE_DIR, "CMakeLists.txt")) as lists:
         return re.search(r"^project\(pricecalc VERSION ([0-9.]+)", lists.read(), re.M).group(1)
+
+
+def publisher():
+    """The maintainer that the top-level project names, without the address."""
+    with open(os.path.join(SOURCE_DIR, "CMakeLists.txt")) as lists:
+        maintainer = re.search(r'^set\(PRICECALC_MAINTAINER "([^"]*)"', lists.read(), re.M).group(1)
+    return re.sub(r"\s*<[^>]*>\s*$", "", maintainer)
 
 
 class Installer(WineTestCase):
@@ -64,6 +72,16 @@ class Installer(WineTestCase):
         self.assertEqual(entry["DisplayVersion"], project_version())
         self.assertTrue(entry["DisplayIcon"].lower().endswith("pricecalc.exe,0"))
         self.assertIn("uninstall.exe", entry["UninstallString"])
+        self.assertEqual(entry["Publisher"], publisher())
+
+        version = json.loads(self.desktop.probe("version", self.windows_path(program)))
+        self.assertEqual(version["CompanyName"], publisher())
+        self.assertEqual(version["LegalCopyright"], "© " + publisher())
+        # The setup program and the uninstaller show the program's icon.
+        icon = json.loads(self.desktop.probe("icon", self.windows_path(program)))
+        self.assertIsNotNone(icon)
+        for other in (self.setup_program, os.path.join(os.path.dirname(program), "uninstall.exe")):
+            self.assertEqual(json.loads(self.desktop.probe("icon", self.windows_path(other))), icon, other)
 
         windows_path = self.desktop.wine(["winepath", "-w", program]).strip()
         started = self.desktop.start(windows_path)
@@ -85,6 +103,26 @@ class Installer(WineTestCase):
         self.step("uninstalled")
         self.assertFalse(os.path.exists(shortcut), "the Start-menu entry is gone")
         self.assertIsNone(self.desktop.registry(UNINSTALL_KEY), "the installed-programs entry is gone")
+
+    def test_the_setup_pages_name_the_product_and_the_last_one_starts_the_program(self):
+        self.desktop.start(self.setup_program)
+        page = lambda c: next((w for w in c.of_class("#32770", True) if TITLE in w["title"]), None)
+        setup = self.desktop.wait_controls(page, 60, "the setup window")
+        texts = [child["text"] for child in setup["children"]]
+        self.assertFalse([text for text in texts if "Nullsoft" in text], texts)
+        self.assertIn("%s %s" % (TITLE, project_version()), texts, "the branding text")
+        self.desktop.screenshot("setup-folder-page")
+        self.desktop.key("Return")
+        finish = self.desktop.wait_controls(
+            lambda c: (lambda w: w if w and any(ch["class"] == "Button" and TITLE in ch["text"]
+                                               for ch in w["children"]) else None)(page(c)), 60, "the finish page")
+        run = next(ch for ch in finish["children"] if ch["class"] == "Button" and TITLE in ch["text"])
+        self.assertTrue(run["visible"], run)
+        self.desktop.screenshot("setup-finish-page")
+        self.desktop.key("Return")
+        form = self.desktop.wait_controls(lambda c: c.window("TForm1"), 60, "the program started from the finish page")
+        self.assertEqual(form["title"], TITLE)
+        self.desktop.probe("close", "TForm1")
 
     def run_silently(self, program, *args):
         return subprocess.run(["wine", program, "/S"] + list(args), env=self.desktop.wine_env,
