@@ -65,6 +65,10 @@ TForm1::TForm1()
     applyDpi(layout_.Dpi(), nullptr);
     keepOnWorkArea();
     application.AddNavigableWindow(handle_);
+    // The tray icon's menu belongs to the application window.
+    applicationHook_ = application.HookMainWindow([this](UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+        return menuPictureMessage(message, lParam, result);
+    });
     createComponents();
 }
 
@@ -95,11 +99,14 @@ TForm1::~TForm1()
 {
     // The tray icon first: it takes its icon out of the notification area.
     components_.reset();
+    TApplication::Instance().UnhookMainWindow(applicationHook_);
     TApplication::Instance().RemoveNavigableWindow(handle_);
     DestroyWindow(handle_); // with its menu bar
     DestroyMenu(popupMenu1_);
     for (HBITMAP picture : menuPictures_)
         DeleteObject(picture);
+    for (HICON icon : menuIcons_)
+        DestroyIcon(icon);
 }
 
 void TForm1::SetDialogs(TInfoDialog* formulafrm, TInfoDialog* aboutfrm)
@@ -131,19 +138,29 @@ void TForm1::buildMenus()
 void TForm1::setMenuPictures()
 {
     const int size = layout_.Scale(16);
+    const bool blended = SystemBlendsMenuBitmaps();
     std::vector<HBITMAP> pictures;
+    std::vector<HICON> icons;
     for (int id : layout::kImageList1) {
         HICON icon = LoadIconResource(id, size);
-        pictures.push_back(MenuBitmapFromIcon(icon, size));
-        DestroyIcon(icon);
+        if (blended) {
+            pictures.push_back(MenuBitmapFromIcon(icon, size));
+            DestroyIcon(icon);
+        } else {
+            icons.push_back(icon);
+        }
     }
     int bar = 0;
     HMENU submenu = nullptr;
     for (const layout::MenuItem& item : layout::kMenuItems) {
         MENUITEMINFOW info{};
         info.cbSize = sizeof info;
-        info.fMask = MIIM_BITMAP;
-        info.hbmpItem = item.image >= 0 ? pictures[static_cast<std::size_t>(item.image)] : nullptr;
+        info.fMask = MIIM_BITMAP | MIIM_DATA;
+        info.dwItemData = static_cast<ULONG_PTR>(item.image);
+        if (item.image < 0)
+            info.hbmpItem = nullptr;
+        else
+            info.hbmpItem = blended ? pictures[static_cast<std::size_t>(item.image)] : HBMMENU_CALLBACK;
         if (item.menu == layout::Menu::PopupMenu1) {
             SetMenuItemInfoW(popupMenu1_, static_cast<UINT>(item.command), FALSE, &info);
         } else if (item.depth == 0) {
@@ -156,7 +173,31 @@ void TForm1::setMenuPictures()
     for (HBITMAP picture : menuPictures_)
         DeleteObject(picture);
     menuPictures_ = std::move(pictures);
+    for (HICON icon : menuIcons_)
+        DestroyIcon(icon);
+    menuIcons_ = std::move(icons);
+    menuPictureSize_ = size;
     DrawMenuBar(handle_);
+}
+
+bool TForm1::menuPictureMessage(UINT message, LPARAM lParam, LRESULT& result)
+{
+    if (message == WM_MEASUREITEM) {
+        auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (item->CtlType != ODT_MENU || item->itemData >= menuIcons_.size())
+            return false;
+        item->itemWidth = static_cast<UINT>(menuPictureSize_);
+        item->itemHeight = static_cast<UINT>(menuPictureSize_);
+    } else if (message == WM_DRAWITEM) {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item->CtlType != ODT_MENU || item->itemData >= menuIcons_.size())
+            return false;
+        DrawMenuPicture(*item, menuIcons_[item->itemData], menuPictureSize_);
+    } else {
+        return false;
+    }
+    result = TRUE;
+    return true;
 }
 
 void TForm1::applyDpi(UINT dpi, const RECT* suggested)
@@ -283,6 +324,8 @@ LRESULT CALLBACK TForm1::entryProcedure(HWND entry, UINT message, WPARAM wParam,
 LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (LRESULT answer = 0; layout_.HandleSurfaceMessage(message, wParam, lParam, answer))
+        return answer;
+    if (LRESULT answer = 0; menuPictureMessage(message, lParam, answer))
         return answer;
     switch (message) {
     case WM_COMMAND: {
