@@ -1,6 +1,7 @@
 // The error box quoting a pasted megabyte without a space: on a desktop and
 // on a phone it stays on the screen, centred, with its OK button in reach of
-// the mouse and the finger.
+// the mouse and the finger; shortened as every shell shortens it, and by its
+// style alone, with the whole text in it.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -105,15 +106,31 @@ describe('the error box quoting a long text', { concurrency: false }, () => {
         await page.click('#MessageBox-button');
         await page.waitForFunction(() => !document.querySelector('dialog[open]'));
 
+        // The box shows the quote shortened in its middle, as every shell's box does.
         await page.click('#Button17');
         await page.waitForSelector('#MessageBox[open]');
-        // Until the box has been placed and scaled.
-        await page.waitForFunction(() => new Promise((resolve) => requestAnimationFrame(() => resolve(true))));
-        const seen = await page.evaluate(shownBox);
-        assert.ok(seen.text > 32767, `the box quotes the whole entry: ${seen.text} characters`);
-        assertOnScreen(seen, screen.name);
-        assert.ok(seen.textLines > 1, 'the quoted text wraps');
+        const shortened = await page.evaluate(shownBox);
+        assert.match(await page.$eval('#MessageBox-text', (text) => text.textContent),
+          /^'x+…x+' is not a valid floating point value\.$/);
+        assertOnScreen(shortened, `${screen.name}, the quote shortened`);
         if (kShots) await page.screenshot({ path: path.join(kShots, `message-box-long-${screen.name}.png`) });
+        await page.mouse.click((shortened.button.left + shortened.button.right) / 2,
+          (shortened.button.top + shortened.button.bottom) / 2);
+        await page.waitForFunction(() => !document.querySelector('dialog[open]'), { timeout: 5000 });
+
+        // The box's style alone holds a text of any length: the whole entry and
+        // more, quoted without a break, as a box with no shortening would show it.
+        await page.click('#Button17');
+        await page.waitForSelector('#MessageBox[open]');
+        await page.evaluate(() => {
+          const box = document.getElementById('MessageBox');
+          document.getElementById('MessageBox-text').textContent = `'${'x'.repeat(1024 * 1024)}' is not a valid floating point value.`;
+          PricecalcScreen.fitDialog(box);
+        });
+        const seen = await page.evaluate(shownBox);
+        assertOnScreen(seen, screen.name);
+        assert.ok(seen.textLines > 1 && seen.textScrolls, 'the text wraps, and scrolls');
+        if (kShots) await page.screenshot({ path: path.join(kShots, `message-box-unshortened-${screen.name}.png`) });
 
         // A real click at the button's place on the screen.
         await page.mouse.click((seen.button.left + seen.button.right) / 2, (seen.button.top + seen.button.bottom) / 2);
