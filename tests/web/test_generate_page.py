@@ -109,6 +109,23 @@ class GeneratePage(unittest.TestCase):
         (self.work / "resources" / "images" / "ok-check@2x.png").unlink()
         self.assertIn("ok-check.png: no ok-check@2x.png beside it", self.generate().stderr)
 
+    def test_an_entry_is_described_by_the_unit_beside_it(self):
+        def described():
+            inputs = re.findall(r'<input id="(\w+)"([^>]*)>', (self.work / "page.html").read_text())
+            return {entry: (re.findall(r'aria-describedby="(\w+)"', attributes) or [""])[0] for entry, attributes in inputs}
+        self.assertEqual(self.generate().returncode, 0)
+        self.assertEqual({entry: unit for entry, unit in described().items() if unit},
+                         {"Edit15": "Label21", "Edit14": "Label19", "Edit12": "Label20", "Edit5": "Label16",
+                          "Edit6": "Label17", "Edit13": "Label18"})
+        self.edit_layout("Unit1.ui", "<x>236</x><y>99</y>", "<x>250</x><y>99</y>")
+        self.assertEqual(self.generate().returncode, 0)
+        self.assertEqual(described()["Edit12"], "", "a label away from the entry is not its unit")
+        self.edit_layout("Unit1.ui", "<x>250</x><y>99</y>", "<x>236</x><y>99</y>")
+        self.edit_layout("Unit1.ui", "<x>236</x><y>25</y>", "<x>232</x><y>101</y>")
+        result = self.generate()
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("Edit12: two unit labels", result.stderr)
+
     def test_the_hosted_app_is_the_same_page_with_its_files(self):
         hosted = self.work / "hosted"
         self.assertEqual(self.generate(["--hosted", str(hosted)]).returncode, 0)
