@@ -57,7 +57,8 @@ def write_icons(folder, resources, colour, convert):
     run_convert(convert, [str(resources / "images" / "MAINICON.png"), str(source), str(folder / FAVICON)])
 
 
-def write_app(folder, resources, name, colour, args):
+def write_app(folder, resources, name, colour, args, more_files=()):
+    """more_files: files already in the folder that the app needs as well."""
     folder = pathlib.Path(folder)
     write_icons(folder, pathlib.Path(resources), colour, args.convert)
     icons = [{"src": file, "sizes": f"{size}x{size}", "type": "image/png", "purpose": purpose}
@@ -71,8 +72,8 @@ def write_app(folder, resources, name, colour, args):
     json.loads(manifest)  # refuses a template that is no JSON
     (folder / MANIFEST).write_text(manifest)
 
-    files = {PAGE, MANIFEST, FAVICON} | {file for file, *_ in ICONS}
-    stray = {path.name for path in folder.iterdir()} - files - {SERVICE_WORKER}
+    files = [PAGE, MANIFEST, FAVICON] + [file for file, *_ in ICONS] + list(more_files)
+    stray = {path.name for path in folder.iterdir()} - set(files) - {SERVICE_WORKER}
     if stray:
         raise HostedError(f"{folder}: files this build did not write: {', '.join(sorted(stray))}")
     stamp_worker(folder)
