@@ -1,5 +1,7 @@
 #include "MessageDialogs.h"
 
+#include "BoxText.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMessageBox>
@@ -132,8 +134,12 @@ std::unique_ptr<QMessageBox> createMessageBox(const MessageRequest& request, QWi
     const QFontMetrics metrics(box->font());
     const int width = std::max(1, std::min(area.width() / 2, kMostTextWidth));
     const int rows = std::clamp(area.height() / 3 / std::max(1, metrics.lineSpacing()), 1, kMostShownRows);
-    if (const std::optional<QString> shown = elidedToFit(request.text, metrics, width, rows)) {
-        box->setText(*shown);
+    // Shortened as every shell shortens it, then to what this screen's
+    // pixels hold.
+    const QString shortened = QString::fromStdString(form::BoxText(request.text.toStdString()));
+    const std::optional<QString> shown = elidedToFit(shortened, metrics, width, rows);
+    if (shown || shortened != request.text) {
+        box->setText(shown.value_or(shortened));
         box->setDetailedText(request.text);
     } else {
         box->setText(request.text);

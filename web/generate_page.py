@@ -180,6 +180,26 @@ def caption_html(text):
     return f"{html.escape(before)}<u>{html.escape(key)}</u>{html.escape(after)}", key.lower()
 
 
+# How far right of its entry a unit label ("%", "%。") may start.
+UNIT_GAP = 8
+
+
+def unit_labels(widgets):
+    """The unit label of each entry among the widgets: a label of its own
+    (no buddy) that starts just right of the entry, on its line."""
+    units = {}
+    labels = [w for w in widgets if w.cls == "QLabel" and "buddy" not in w.props and w.props.get("text") and w.geometry()]
+    for entry in (w for w in widgets if w.cls == "QLineEdit" and w.geometry()):
+        x, y, width, height = entry.geometry()
+        for label in labels:
+            lx, ly, _, lh = label.geometry()
+            if 0 <= lx - (x + width) <= UNIT_GAP and y <= ly + lh / 2 <= y + height:
+                if entry in units:
+                    refuse(f"{entry.name}: two unit labels, {units[entry].name} and {label.name}")
+                units[entry] = label
+    return {entry: label.name for entry, label in units.items()}
+
+
 MIME_TYPES = {".png": "image/png", ".jpg": "image/jpeg"}
 
 
@@ -246,6 +266,8 @@ class Page:
     def widget_html(self, widget, tab_index, prefix=None):
         """One widget and its children. With a prefix, the widget is a shared
         part of several dialogs: its id takes the prefix and its rule goes by class."""
+        for child, unit in unit_labels(widget.children).items():
+            child.unit = unit
         name = html.escape(f"{prefix}-{widget.name}" if prefix else widget.name)
         shared = f" info-{widget.name}" if prefix else ""
         self.place(widget, f".info-{widget.name}" if prefix else f"#{widget.name}")
@@ -273,8 +295,14 @@ class Page:
                 kind = f' class="edit entry{shared}" inputmode="decimal"'
             if "maxLength" in widget.props:
                 kind += f' maxlength="{int(widget.props["maxLength"])}"'
+            # Read with the entry: its unit; and the colour that sets it apart, kept in forced colours.
+            extra = ""
+            if getattr(widget, "unit", None):
+                extra += f' aria-describedby="{html.escape(widget.unit)}"'
+            if "systemColour" in widget.props:
+                extra += f' data-colour="{html.escape(widget.props["systemColour"])}"'
             return (f'<input id="{name}"{kind} type="text" aria-label="{accessible}" autocomplete="off" '
-                    f'spellcheck="false"{tab}>')
+                    f'spellcheck="false"{tab}{extra}>')
         if widget.cls == "QPushButton":
             text = html.escape(widget.props.get("text", ""))
             icon = ""

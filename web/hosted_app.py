@@ -2,10 +2,12 @@
 server. Beside the page go its web app manifest, the icons drawn from the
 program's own icon, and a service worker that precaches every file."""
 
+import argparse
 import hashlib
 import json
 import pathlib
 import subprocess
+import sys
 
 HERE = pathlib.Path(__file__).resolve().parent / "hosted"
 PAGE = "pricecalc.html"
@@ -55,7 +57,8 @@ def write_icons(folder, resources, colour, convert):
     run_convert(convert, [str(resources / "images" / "MAINICON.png"), str(source), str(folder / FAVICON)])
 
 
-def write_app(folder, resources, name, colour, args):
+def write_app(folder, resources, name, colour, args, more_files=()):
+    """more_files: files already in the folder that the app needs as well."""
     folder = pathlib.Path(folder)
     write_icons(folder, pathlib.Path(resources), colour, args.convert)
     icons = [{"src": file, "sizes": f"{size}x{size}", "type": "image/png", "purpose": purpose}
@@ -69,16 +72,47 @@ def write_app(folder, resources, name, colour, args):
     json.loads(manifest)  # refuses a template that is no JSON
     (folder / MANIFEST).write_text(manifest)
 
-    files = [PAGE, MANIFEST, FAVICON] + [file for file, *_ in ICONS]
-    digest = hashlib.sha256()
-    for file in files:
-        digest.update(file.encode() + b"\0" + (folder / file).read_bytes())
+    files = [PAGE, MANIFEST, FAVICON] + [file for file, *_ in ICONS] + list(more_files)
+    stray = {path.name for path in folder.iterdir()} - set(files) - {SERVICE_WORKER}
+    if stray:
+        raise HostedError(f"{folder}: files this build did not write: {', '.join(sorted(stray))}")
+    stamp_worker(folder)
+
+
+def stamp_worker(folder):
+    """Writes the folder's service worker: it caches every other file of the
+    folder, under a name made from their names and bytes and from the
+    worker's own code, so that any change to any of them is a new version.
+    The file is rewritten only when it changes."""
+    folder = pathlib.Path(folder)
     worker = (HERE / "service-worker.js").read_text()
+    files = sorted(path.name for path in folder.iterdir() if path.name != SERVICE_WORKER)
+    if PAGE not in files:
+        raise HostedError(f"{folder}: no {PAGE}")
+    digest = hashlib.sha256(worker.encode())
+    for file in files:
+        path = folder / file
+        if not path.is_file():
+            raise HostedError(f"{path}: not a file, so the service worker cannot cache it")
+        content = path.read_bytes()
+        digest.update(f"\0{file}\0{len(content)}\0".encode() + content)
     for key, value in {"@VERSION@": digest.hexdigest()[:16], "@FILES@": json.dumps(files), "@PAGE@": PAGE}.items():
         if key not in worker:
             raise HostedError(f"the service worker's template has no {key}")
         worker = worker.replace(key, value)
-    (folder / SERVICE_WORKER).write_text(worker)
-    stray = {path.name for path in folder.iterdir()} - set(files) - {SERVICE_WORKER}
-    if stray:
-        raise HostedError(f"{folder}: files the service worker would not cache: {', '.join(sorted(stray))}")
+    target = folder / SERVICE_WORKER
+    if not target.exists() or target.read_text() != worker:
+        target.write_text(worker)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Writes the service worker of a hosted folder for the files in it.")
+    parser.add_argument("folder", help="the hosted folder, as generate_page.py --hosted wrote it")
+    try:
+        stamp_worker(parser.parse_args().folder)
+    except (HostedError, OSError) as error:
+        sys.exit(f"hosted_app: {error}")
+
+
+if __name__ == "__main__":
+    main()

@@ -2,6 +2,7 @@
 // available area whatever they quote; and the entries' length limit, which
 // reports a paste it cuts.
 #include "Application.h"
+#include "BoxText.h"
 #include "MessageDialogs.h"
 #include "MessageRecorder.h"
 #include "QtNotificationArea.h"
@@ -101,6 +102,19 @@ private slots:
         box->show();
         QCOMPARE(textLabel(*box)->text(), text);
         QVERIFY(box->detailedText().isEmpty());
+    }
+
+    void aQuoteTooLongForEveryShellIsShortenedAsEveryShellShortensIt()
+    {
+        // Narrow enough for this screen's pixels, longer than any shell shows
+        // in one run.
+        const QString text = QStringLiteral("'%1' is not a valid floating point value.")
+                                 .arg(QString(form::kBoxRunColumns + 2, QLatin1Char('1')));
+        const auto box = createMessageBox(errorBox(text), nullptr);
+        box->show();
+        QCOMPARE(textLabel(*box)->text(), QString::fromStdString(form::BoxText(text.toStdString())));
+        QVERIFY(textLabel(*box)->text().contains(QStringLiteral("…")));
+        QCOMPARE(box->detailedText(), text);
     }
 
     void entriesTakeThe32767CharactersOfASingleLineEdit()

@@ -159,7 +159,7 @@ describe('the hosted app', { concurrency: false }, () => {
     }
   });
 
-  it('takes a new version whole on the next visit and shows it, with no file of the old one left', async () => {
+  it('takes a new version whole on the next visit and shows it in an untouched page, with no file of the old one left', async () => {
     const next = buildNextVersion(scratch);
     const { page } = await open(browser, `${server.origin}/pricecalc.html`);
     await waitUntilControlled(page);
@@ -168,8 +168,8 @@ describe('the hosted app', { concurrency: false }, () => {
     const nextCache = /const kCache = '([^']+)'/.exec(fs.readFileSync(path.join(next, 'sw.js'), 'utf8'))[1];
     assert.notEqual(nextCache, old);
     await page.reload();
-    // The old version shows first, from its cache; once the new one has
-    // taken over, the untouched page shows it.
+    // The old version shows first, from its cache; once the new one is
+    // cached, the untouched page lets it take over and shows it.
     await page.waitForFunction(async (name) => {
       const names = await caches.keys();
       return names.length === 1 && names[0] === name && navigator.serviceWorker.controller !== null
@@ -199,7 +199,7 @@ describe('the hosted app', { concurrency: false }, () => {
       await page.reload();
       await page.waitForFunction(() => document.documentElement.dataset.state === 'ready');
       assert.equal(await page.evaluate(() => document.getElementById('aboutfrm-Label2').textContent), '版本号：V2.0');
-      // Once something is typed, a version that takes over leaves the page as it is.
+      // Once something is typed, a new version waits for the next start and leaves the page as it is.
       await page.setOfflineMode(false);
       await page.click('#Edit4');
       await page.keyboard.type('5');
@@ -207,16 +207,13 @@ describe('the hosted app', { concurrency: false }, () => {
       page.on('framenavigated', () => { navigations += 1; });
       server.serve(kHosted);
       await page.evaluate(async () => {
-        const changed = new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
-        await (await navigator.serviceWorker.getRegistration()).update();
-        await changed;
-        // Until the new worker has deleted the old cache: it activates after the page's controller changes.
-        while ((await caches.keys()).length > 1) await new Promise((resolve) => setTimeout(resolve, 50));
-        // A round trip to the server, after the page's own handler has run.
-        await new Promise((resolve) => Object.assign(new Image(), { onload: resolve, onerror: resolve, src: 'not-cached.png' }));
+        const registration = await navigator.serviceWorker.getRegistration();
+        await registration.update();
+        const installing = registration.installing;
+        if (installing) await new Promise((resolve) => installing.addEventListener('statechange', resolve));
       });
-      assert.deepEqual(await page.evaluate(async () => [await caches.keys(), document.getElementById('Edit4').value]),
-        [[old], '5']);
+      assert.deepEqual(await page.evaluate(async () => [(await caches.keys()).sort(), document.getElementById('Edit4').value,
+        (await navigator.serviceWorker.getRegistration()).waiting !== null]), [[old, nextCache].sort(), '5', true]);
       assert.equal(navigations, 0, 'the page was not reloaded');
     } finally {
       await page.setOfflineMode(false);

@@ -1,6 +1,7 @@
 """The page generator takes the desktop's layouts as they are and refuses,
 loudly, what it cannot show."""
 
+import json
 import os
 import pathlib
 import re
@@ -108,6 +109,23 @@ class GeneratePage(unittest.TestCase):
         (self.work / "resources" / "images" / "ok-check@2x.png").unlink()
         self.assertIn("ok-check.png: no ok-check@2x.png beside it", self.generate().stderr)
 
+    def test_an_entry_is_described_by_the_unit_beside_it(self):
+        def described():
+            inputs = re.findall(r'<input id="(\w+)"([^>]*)>', (self.work / "page.html").read_text())
+            return {entry: (re.findall(r'aria-describedby="(\w+)"', attributes) or [""])[0] for entry, attributes in inputs}
+        self.assertEqual(self.generate().returncode, 0)
+        self.assertEqual({entry: unit for entry, unit in described().items() if unit},
+                         {"Edit15": "Label21", "Edit14": "Label19", "Edit12": "Label20", "Edit5": "Label16",
+                          "Edit6": "Label17", "Edit13": "Label18"})
+        self.edit_layout("Unit1.ui", "<x>236</x><y>99</y>", "<x>250</x><y>99</y>")
+        self.assertEqual(self.generate().returncode, 0)
+        self.assertEqual(described()["Edit12"], "", "a label away from the entry is not its unit")
+        self.edit_layout("Unit1.ui", "<x>250</x><y>99</y>", "<x>236</x><y>99</y>")
+        self.edit_layout("Unit1.ui", "<x>236</x><y>25</y>", "<x>232</x><y>101</y>")
+        result = self.generate()
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("Edit12: two unit labels", result.stderr)
+
     def test_the_hosted_app_is_the_same_page_with_its_files(self):
         hosted = self.work / "hosted"
         self.assertEqual(self.generate(["--hosted", str(hosted)]).returncode, 0)
@@ -129,6 +147,37 @@ class GeneratePage(unittest.TestCase):
         self.edit_layout("about.ui", "适用OS", "适用系统")
         self.assertEqual(self.generate(["--hosted", str(hosted)]).returncode, 0)
         self.assertNotEqual(version(), first, "a changed page is a new version")
+
+    def test_any_change_to_any_cached_file_is_a_new_version(self):
+        hosted = self.work / "hosted"
+        self.assertEqual(self.generate(["--hosted", str(hosted)]).returncode, 0)
+        worker = lambda: (hosted / "sw.js").read_text()
+        version = lambda: re.search(r"const kCache = '([^']+)'", worker()).group(1)
+        cached = sorted(p.name for p in hosted.iterdir() if p.name != "sw.js")
+        self.assertEqual(json.loads(re.search(r"const kFiles = (\[.*\]);", worker()).group(1)), cached)
+        first = version()
+        seen = {first}
+        stamp = lambda: subprocess.run([sys.executable, str(SOURCE / "web" / "hosted_app.py"), str(hosted)],
+                                       capture_output=True, text=True)
+        # Each file changed by hand after the build, as an operator might: the stamp gives a new name.
+        for name in cached:
+            with self.subTest(file=name):
+                original = (hosted / name).read_bytes()
+                (hosted / name).write_bytes(original[:-1] + bytes([original[-1] ^ 1]))
+                self.assertEqual(stamp().returncode, 0)
+                self.assertNotIn(version(), seen, f"a changed {name} is a new version")
+                seen.add(version())
+                (hosted / name).write_bytes(original)
+        self.assertEqual(stamp().returncode, 0)
+        self.assertEqual(version(), first, "the same files give the same name")
+        (hosted / "notes.txt").write_text("a file put beside the app")
+        self.assertEqual(stamp().returncode, 0)
+        self.assertIn('"notes.txt"', worker(), "every file of the folder is cached")
+        self.assertNotEqual(version(), first)
+        (hosted / "pricecalc.html").unlink()
+        result = stamp()
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("no pricecalc.html", result.stderr)
 
 
 if __name__ == "__main__":

@@ -88,6 +88,32 @@ class CalculatorWindow(WineTestCase):
         self.desktop.wait_controls(lambda c: not c.of_class("#32770", True), 10, "the box to close")
         self.assertEqual(self.entry_text("FOB价格："), "")
 
+    def test_a_box_quoting_the_32767_characters_of_an_entry_fits_the_screen_with_its_button(self):
+        for name, value in WORKED_EXAMPLE:
+            self.type_into(name, value)
+        # W: the widest letter of the box's font, in one run without a break.
+        pasted = "W" * 32767
+        self.desktop.set_clipboard(pasted.encode())
+        self.click_entry("国内运杂费和(G)")
+        self.desktop.key("End", "shift+Home", "Delete", "shift+Insert")
+        wait_for(lambda: self.entry_text("国内运杂费和(G)") == pasted, 10, "the pasted text", interval=0.2)
+        self.press("OK")
+        box = self.message_box("pricecalc")
+        self.desktop.screenshot("long-quote-box")
+        screen = (0, 0) + tuple(self.desktop.screen)
+        inside = lambda rect: (rect[0] >= screen[0] and rect[1] >= screen[1] and rect[2] <= screen[2]
+                               and rect[3] <= screen[3])
+        self.assertTrue(inside(box["rect"]), "the box %s on the screen %s" % (box["rect"], screen))
+        ok = next(child for child in box["children"] if child["id"] == IDOK)
+        self.assertTrue(ok["visible"] and inside(ok["rect"]), "the OK button %s" % ok["rect"])
+        text = next(child["text"] for child in box["children"] if "is not a valid" in child["text"])
+        self.assertTrue(text.startswith("'WWW") and text.endswith("WWW' is not a valid floating point value."),
+                        text)
+        self.assertIn("\u2026", text)
+        # Reached with the mouse, not only with Enter.
+        self.click_control(box, IDOK)
+        self.desktop.wait_controls(lambda c: not c.of_class("#32770", True), 10, "the box to close with a click")
+
     def test_both_dialogs_open_from_the_menu_and_close_with_enter(self):
         for accelerator, window_class, caption in (("f", "TFormulafrm", "公式"), ("a", "Taboutfrm", "关于")):
             with self.subTest(caption):

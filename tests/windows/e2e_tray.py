@@ -3,7 +3,10 @@ with its tip, minimise to it and a left click back, the menu and 退出, and a
 tray host that starts after the program."""
 import re
 
-from wine_desktop import TITLE, WineTestCase, run_tests, wait_for
+from wine_desktop import CALCULATOR_IDS, TITLE, WineTestCase, run_tests, wait_for
+
+
+WM_SYSCOMMAND, SC_MINIMIZE = 0x0112, 0xF020
 
 
 class WithTray(WineTestCase):
@@ -36,6 +39,28 @@ class WithTray(WineTestCase):
         active = lambda: re.findall(r"0x[0-9a-f]+", self.desktop.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"]))
         wait_for(lambda: active() and int(active()[0], 16) == self.window, 10, "the window to be active")
         self.assertFalse(self.form_now()["iconic"])
+
+    def test_typing_after_a_restore_from_the_tray_goes_to_the_entry_that_had_the_focus(self):
+        # The second entry: the first one is where a form without a
+        # remembered control would put the focus.
+        self.type_into("退税率(B)", "12")
+        for how in ("the window manager", "the minimise command"):
+            with self.subTest(how):
+                if how == "the window manager":
+                    self.desktop.xdotool("windowminimize", "--sync", self.window)
+                else:
+                    self.desktop.probe("post", "TForm1", WM_SYSCOMMAND, SC_MINIMIZE, 0)
+                wait_for(lambda: self.window not in self.desktop.client_list(), 10, "the window to go to the tray")
+                self.click_icon(1)
+                wait_for(lambda: self.window in self.desktop.client_list(), 10, "the window to come back")
+                form = self.form_now()
+                entry = next(c for c in form["children"] if c["id"] == CALCULATOR_IDS["退税率(B)"])
+                wait_for(lambda: self.form_now()["focus"] == entry["hwnd"], 10, "the focus back in the entry",
+                         interval=0.2)
+                before = self.entry_text("退税率(B)")
+                self.desktop.type("3")
+                wait_for(lambda: self.entry_text("退税率(B)") == before + "3", 10, "the typed digit in the entry",
+                         interval=0.2)
 
     def test_a_right_click_opens_the_menu_and_exit_ends_with_code_0(self):
         self.click_icon(3)

@@ -13,7 +13,12 @@
 //   probe metrics                  the system's DPI and metrics, as JSON
 //   probe registry SUBKEY          the string and number values of a key of
 //                                  HKEY_CURRENT_USER, as JSON (null: no key)
+//   probe version FILE             the version resource's strings, as JSON
+//   probe icon FILE                the first icon of a file, as Explorer
+//                                  shows it: its size and a hash of its pixels
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -273,6 +278,73 @@ int registry(const wchar_t* subkey)
     return 0;
 }
 
+int version(const wchar_t* file)
+{
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(file, &ignored);
+    std::vector<BYTE> data(size);
+    if (size == 0 || !GetFileVersionInfoW(file, 0, size, data.data())) {
+        write("null\n");
+        return 0;
+    }
+    struct Translation {
+        WORD language, codePage;
+    }* translations = nullptr;
+    UINT length = 0;
+    VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations), &length);
+    wchar_t block[64];
+    std::swprintf(block, 64, L"\\StringFileInfo\\%04x%04x\\", length >= sizeof *translations ? translations->language : 0x0409,
+                  length >= sizeof *translations ? translations->codePage : 1200);
+    std::string out = "{";
+    bool first = true;
+    for (const wchar_t* name : {L"CompanyName", L"FileDescription", L"FileVersion", L"LegalCopyright", L"ProductName",
+                                L"ProductVersion", L"OriginalFilename"}) {
+        wchar_t* value = nullptr;
+        UINT valueLength = 0;
+        if (!VerQueryValueW(data.data(), (std::wstring(block) + name).c_str(), reinterpret_cast<void**>(&value),
+                            &valueLength) || value == nullptr)
+            continue;
+        out += std::string(first ? "" : ",") + quoted(name) + ":" + quoted(value);
+        first = false;
+    }
+    write(out + "}\n");
+    return 0;
+}
+
+int icon(const wchar_t* file)
+{
+    HICON large = nullptr;
+    if (ExtractIconExW(file, 0, &large, nullptr, 1) == 0 || large == nullptr) {
+        write("null\n");
+        return 0;
+    }
+    ICONINFO parts{};
+    GetIconInfo(large, &parts);
+    BITMAP bitmap{};
+    GetObjectW(parts.hbmColor, sizeof bitmap, &bitmap);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = bitmap.bmWidth;
+    info.bmiHeader.biHeight = -bitmap.bmHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    std::vector<unsigned> pixels(static_cast<size_t>(bitmap.bmWidth) * bitmap.bmHeight);
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, parts.hbmColor, 0, bitmap.bmHeight, pixels.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    unsigned long long hash = 1469598103934665603ull; // FNV-1a
+    for (unsigned pixel : pixels)
+        hash = (hash ^ pixel) * 1099511628211ull;
+    char out[128];
+    std::snprintf(out, sizeof out, "{\"width\":%ld,\"height\":%ld,\"hash\":\"%016llx\"}\n", bitmap.bmWidth,
+                  bitmap.bmHeight, hash);
+    write(out);
+    DeleteObject(parts.hbmColor);
+    DeleteObject(parts.hbmMask);
+    DestroyIcon(large);
+    return 0;
+}
+
 unsigned long number(const wchar_t* text) { return std::wcstoul(text, nullptr, 0); }
 
 // A control anywhere inside the window (inside a panel or group box too).
@@ -324,8 +396,12 @@ int wmain(int argc, wchar_t** argv)
         return metrics();
     if (verb == L"registry" && argc == 3)
         return registry(argv[2]);
+    if (verb == L"version" && argc == 3)
+        return version(argv[2]);
+    if (verb == L"icon" && argc == 3)
+        return icon(argv[2]);
     std::fputs("usage: probe list [all | PREFIX...] | command CLASS ID | close CLASS | post CLASS MSG WPARAM LPARAM"
-               " | chars CLASS CONTROL_ID TEXT | metrics | registry SUBKEY\n",
+               " | chars CLASS CONTROL_ID TEXT | metrics | registry SUBKEY | version FILE | icon FILE\n",
                stderr);
     return 1;
 }

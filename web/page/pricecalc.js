@@ -169,7 +169,7 @@
   // filter, as on the desktop.
   function filterTypedText(event) {
     const entry = event.target;
-    if (event.inputType !== 'insertText' && event.inputType !== 'insertCompositionText') return;
+    if (event.inputType !== 'insertText') return;
     const typed = event.data || '';
     const kept = Array.from(typed).filter((character) => Edit4KeyPress(character) !== '\0').join('');
     if (kept === typed) return;
@@ -178,6 +178,46 @@
       entry.setRangeText(kept, entry.selectionStart, entry.selectionEnd, 'end');
       entry.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: kept }));
     }
+  }
+
+  // An input method's text cannot be refused while it is being composed.
+  // Once committed, it goes through the key filter character by character,
+  // as a desktop edit control receives it: the kept characters stand where
+  // the composition stood, with the caret after them, and where none is kept
+  // the entry is as it was, caret or selection and all.
+  const kComposedInput = new Set(['insertCompositionText', 'insertFromComposition']);
+  const compositions = new WeakMap();
+
+  function startComposition(event) {
+    const entry = event.target;
+    compositions.set(entry, { value: entry.value, start: entry.selectionStart, end: entry.selectionEnd });
+  }
+
+  function filterComposedText(entry, committed) {
+    const before = compositions.get(entry);
+    if (!before) return;
+    const value = entry.value;
+    // The part the composition changed: the entry's text around it stays.
+    let from = 0;
+    while (from < before.start && value[from] === before.value[from]) ++from;
+    let after = 0;
+    const afterLimit = Math.min(before.value.length - before.end, value.length - from);
+    while (after < afterLimit && value[value.length - 1 - after] === before.value[before.value.length - 1 - after]) ++after;
+    const inserted = value.slice(from, value.length - after);
+    if (!inserted && committed) return; // the committed text is not in yet: the input event follows
+    compositions.delete(entry);
+    const kept = Array.from(inserted).filter((character) => character >= ' ' && Edit4KeyPress(character) !== '\0').join('');
+    if (kept === inserted) return;
+    if (kept) {
+      entry.setRangeText(kept, from, value.length - after, 'end');
+    } else {
+      entry.value = before.value;
+      entry.setSelectionRange(before.start, before.end);
+    }
+  }
+
+  function filterCommittedInput(event) {
+    if (!event.isComposing && kComposedInput.has(event.inputType)) filterComposedText(event.target, '');
   }
 
   // The entry's maxlength cuts a paste or a drop silently; the user is told,
@@ -270,11 +310,106 @@
     }
   });
 
+  // --- A new version ---------------------------------------------------------
+  // A new version of the hosted app waits for the next start. It takes over
+  // at once only while the page is as it opened, with no key pressed and
+  // nothing typed, and the page then reloads into it with its fields, focus
+  // and caret. A key pressed while that reload is under way stops it: no key
+  // goes to a page that is about to go.
+
+  const kCarriedState = 'pricecalc-carried-state';
+  let untouched = true;
+  let reloading = false;
+
+  function touched() {
+    untouched = false;
+    if (reloading) {
+      reloading = false;
+      window.stop();
+    }
+  }
+
+  function carryState() {
+    const focused = document.activeElement;
+    const state = { fields: {}, focus: focused && focused.id ? focused.id : null, selection: null };
+    for (const field of document.querySelectorAll('#TForm1 input')) state.fields[field.id] = field.value;
+    if (focused && focused.matches('#TForm1 input')) state.selection = [focused.selectionStart, focused.selectionEnd];
+    sessionStorage.setItem(kCarriedState, JSON.stringify(state));
+  }
+
+  function restoreCarriedState() {
+    let state;
+    try {
+      state = JSON.parse(sessionStorage.getItem(kCarriedState));
+      sessionStorage.removeItem(kCarriedState);
+    } catch (error) {
+      return;
+    }
+    if (!state) return;
+    for (const [id, text] of Object.entries(state.fields || {})) {
+      const field = byId(id);
+      if (field && field.matches('#TForm1 input')) field.value = text;
+    }
+    const focused = state.focus && byId(state.focus);
+    if (!focused || !document.getElementById('TForm1').contains(focused)) return;
+    focused.focus();
+    if (state.selection && focused.matches('input')) focused.setSelectionRange(...state.selection);
+  }
+
+  function storageWorks() {
+    try {
+      sessionStorage.setItem(kCarriedState, '');
+      sessionStorage.removeItem(kCarriedState);
+      return true;
+    } catch (error) {
+      return false;
+    }
+  }
+
+  function keepUpToDate(workerFile) {
+    const mayReload = () => untouched && !document.querySelector('dialog[open]') && storageWorks();
+    document.addEventListener('keydown', touched, true);
+    document.addEventListener('input', touched, true);
+
+    // The first visit's worker takes the page without a reload; only a
+    // version this page asked for reloads it.
+    let askedToTakeOver = false;
+    const offerTakeOver = (registration) => {
+      if (!registration.waiting || !navigator.serviceWorker.controller || !mayReload()) return;
+      askedToTakeOver = true;
+      registration.waiting.postMessage('takeOver');
+    };
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register(workerFile, { updateViaCache: 'none' }).then((registration) => {
+        offerTakeOver(registration);
+        registration.addEventListener('updatefound', () => {
+          const installing = registration.installing;
+          installing.addEventListener('statechange', () => {
+            if (installing.state === 'installed') offerTakeOver(registration);
+          });
+        });
+      }, (error) => {
+        console.warn('pricecalc works online only:', error);
+      });
+    });
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (!askedToTakeOver || !mayReload()) return;
+      reloading = true;
+      location.reload();
+    });
+    window.addEventListener('pagehide', () => {
+      if (reloading) carryState();
+    });
+  }
+
   // --- Wiring --------------------------------------------------------------
 
   for (const entry of document.querySelectorAll(kEntrySelector)) {
     entry.addEventListener('keydown', filterKeyDown);
     entry.addEventListener('beforeinput', filterTypedText);
+    entry.addEventListener('compositionstart', startComposition);
+    entry.addEventListener('compositionend', (event) => filterComposedText(entry, event.data));
+    entry.addEventListener('input', filterCommittedInput);
     entry.addEventListener('paste', noteCutInput);
     entry.addEventListener('drop', noteCutInput);
   }
@@ -284,9 +419,15 @@
   setUpDialog(byId('aboutfrm'), false);
   setUpDialog(byId('MessageBox'), true);
 
+  // The hosted build keeps its files for offline use; the page on its own
+  // works from disk and has no worker.
+  const worker = document.documentElement.dataset.serviceWorker;
+  const workerKept = Boolean(worker && 'serviceWorker' in navigator);
+
   coreReady.then((loaded) => {
     loaded.attachShell(shell);
     loaded.FormShow();
+    if (workerKept) restoreCarriedState();
     document.documentElement.dataset.state = 'ready';
     (window.requestIdleCallback || setTimeout)(readSeparators);
   }, (error) => {
@@ -294,22 +435,5 @@
     showMessage('error', fileName(), String(error && error.message || error), 'OK', 'en');
   });
 
-  // The hosted build keeps its files for offline use; the page on its own
-  // works from disk and has no worker.
-  const worker = document.documentElement.dataset.serviceWorker;
-  if (worker && 'serviceWorker' in navigator) {
-    window.addEventListener('load', () => {
-      navigator.serviceWorker.register(worker, { updateViaCache: 'none' }).catch((error) => {
-        console.warn('pricecalc works online only:', error);
-      });
-    });
-    // When a new version has taken over, it is shown at once if nothing has
-    // been typed yet; otherwise at the next start, so nothing typed is lost.
-    const updating = navigator.serviceWorker.controller !== null;
-    let typed = false;
-    document.addEventListener('input', () => { typed = true; }, true);
-    navigator.serviceWorker.addEventListener('controllerchange', () => {
-      if (updating && !typed && !document.querySelector('dialog[open]')) location.reload();
-    });
-  }
+  if (workerKept) keepUpToDate(worker);
 })();

@@ -1,5 +1,6 @@
 #include "PageShell.h"
 
+#include "BoxText.h"
 #include "ProgramTexts.h"
 
 #include <emscripten/emscripten.h>
@@ -61,10 +62,12 @@ void TPageShell::SetFieldText(form::Field field, std::string_view text)
 
 void TPageShell::FocusField(form::Field field) { pageFocusField(nameOf(field)); }
 
+// The box shows what every shell's box shows of the text.
 void TPageShell::ShowMessage(const form::MessageRequest& request)
 {
-    pageShowMessage(request.kind == form::MessageKind::Error, request.caption.c_str(), request.text.data(),
-                    static_cast<int>(request.text.size()), request.button.c_str());
+    const std::string shown = form::BoxText(request.text);
+    pageShowMessage(request.kind == form::MessageKind::Error, request.caption.c_str(), shown.data(),
+                    static_cast<int>(shown.size()), request.button.c_str());
 }
 
 void TPageShell::ShowModal(form::Dialog dialog) { pageShowModal(form::DialogName(dialog).data()); }

@@ -203,12 +203,17 @@ LRESULT TApplication::handle(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_SETFOCUS: {
         // The task-bar button activates this window; the user means the
-        // window it stands for.
+        // window it stands for. Where the focus comes from a control of that
+        // window (the system may hand it here after the window has set it
+        // there), the control gets it back; else the window gives it to the
+        // control it remembers.
         HWND active = GetLastActivePopup(handle_);
         if (active == handle_)
             active = mainForm_;
-        if (active != nullptr && IsWindowVisible(active) && IsWindowEnabled(active))
-            SetFocus(active);
+        if (active != nullptr && IsWindowVisible(active) && IsWindowEnabled(active)) {
+            HWND lost = reinterpret_cast<HWND>(wParam);
+            SetFocus(lost != nullptr && IsChild(active, lost) && IsWindowVisible(lost) ? lost : active);
+        }
         return 0;
     }
     case WM_CLOSE:

@@ -1,5 +1,6 @@
 #include "LaidOutWindow.h"
 
+#include "Dpi.h"
 #include "Text.h"
 #include "WindowClass.h"
 
@@ -118,7 +119,7 @@ TLaidOutWindow::~TLaidOutWindow()
 void TLaidOutWindow::Build(HWND window)
 {
     window_ = window;
-    dpi_ = GetDpiForWindow(window);
+    dpi_ = WindowDpi(window);
     HINSTANCE instance = GetModuleHandleW(nullptr);
     controls_.assign(data_.controlCount, nullptr);
     for (std::size_t i = 0; i < data_.controlCount; ++i) {
@@ -310,6 +311,6 @@ SIZE TLaidOutWindow::FrameSize(DWORD style, DWORD exStyle, bool hasMenu) const
 {
     const SIZE client = ClientSize();
     RECT frame{0, 0, client.cx, client.cy};
-    AdjustWindowRectExForDpi(&frame, style, hasMenu, exStyle, dpi_);
+    AdjustWindowRectForDpi(&frame, style, hasMenu, exStyle, dpi_);
     return {frame.right - frame.left, frame.bottom - frame.top};
 }

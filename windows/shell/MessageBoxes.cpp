@@ -1,22 +1,11 @@
 #include "MessageBoxes.h"
 
+#include "BoxText.h"
 #include "Text.h"
 
 #include <string>
 
 namespace {
-
-// A message of an entry of thousands of characters would make a box wider
-// than any screen: its middle is left out.
-constexpr std::size_t kMostShownCharacters = 600;
-
-std::wstring shownText(std::wstring text)
-{
-    if (text.size() <= kMostShownCharacters)
-        return text;
-    const std::size_t half = kMostShownCharacters / 2;
-    return text.substr(0, half) + L"\u2026" + text.substr(text.size() - half);
-}
 
 // MessageBoxW labels its button in the system's language; the CBT hook
 // renames it as the box is activated, before it is first painted.
@@ -41,7 +30,7 @@ LRESULT CALLBACK renameButton(int code, WPARAM wParam, LPARAM lParam)
 
 void ShowMessageBox(HWND owner, const form::MessageRequest& request)
 {
-    const std::wstring caption = Widen(request.caption), text = shownText(Widen(request.text)),
+    const std::wstring caption = Widen(request.caption), text = Widen(form::BoxText(request.text)),
                        button = Widen(request.button);
     const UINT icon = request.kind == form::MessageKind::Error ? MB_ICONERROR : MB_ICONINFORMATION;
     buttonText = &button;

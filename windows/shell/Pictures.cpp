@@ -65,6 +65,19 @@ HBITMAP MenuBitmapFromIcon(HICON icon, int size)
     return bitmap;
 }
 
+bool SystemBlendsMenuBitmaps()
+{
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll == nullptr || GetProcAddress(ntdll, "wine_get_version") == nullptr;
+}
+
+void DrawMenuPicture(const DRAWITEMSTRUCT& item, HICON icon, int size)
+{
+    const int left = item.rcItem.left + (item.rcItem.right - item.rcItem.left - size) / 2;
+    const int top = item.rcItem.top + (item.rcItem.bottom - item.rcItem.top - size) / 2;
+    DrawIconEx(item.hDC, left, top, icon, size, size, 0, nullptr, DI_NORMAL);
+}
+
 HBITMAP DecodeJpegResource(int id, SIZE* size)
 {
     HMODULE module = GetModuleHandleW(nullptr);

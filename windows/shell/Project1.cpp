@@ -78,6 +78,9 @@ void showFatalStartupError(const std::exception& error)
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
+    // Held while the program runs, released by the system at its end: the
+    // setup program and the uninstaller ask for it to be closed first.
+    CreateMutexW(nullptr, FALSE, PRICECALC_RUNNING_MUTEX);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 

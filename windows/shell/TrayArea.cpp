@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "CodePage936.h"
+#include "Dpi.h"
 #include "Pictures.h"
 #include "Text.h"
 #include "WindowClass.h"
@@ -113,7 +114,7 @@ TWin32NotificationArea::~TWin32NotificationArea()
 // The small icon's size at the system's DPI, where the shell draws its icons.
 HICON TWin32NotificationArea::iconOf(const TIcon& icon)
 {
-    const int size = GetSystemMetricsForDpi(SM_CXSMICON, GetDpiForSystem());
+    const int size = SystemMetricForDpi(SM_CXSMICON, SystemDpi());
     int resource = 0;
     if (icon.kind == TIcon::Kind::Image) {
         const auto list = imageLists_.find(icon.imageList);

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Application.h"
+#include "Dpi.h"
 #include "EntryTable.h"
 #include "InfoDialog.h"
 #include "MessageBoxes.h"
@@ -46,7 +47,7 @@ TForm1::TForm1()
     TApplication& application = TApplication::Instance();
     const std::wstring caption = ResourceString(layout::kForm1.caption);
     // The designed place, in pixels of the system's DPI.
-    const UINT systemDpi = GetDpiForSystem();
+    const UINT systemDpi = SystemDpi();
     handle_ = CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle,
                               MulDiv(layout::kForm1.rect.left, static_cast<int>(systemDpi), 96),
                               MulDiv(layout::kForm1.rect.top, static_cast<int>(systemDpi), 96), 0, 0,
@@ -64,6 +65,10 @@ TForm1::TForm1()
     applyDpi(layout_.Dpi(), nullptr);
     keepOnWorkArea();
     application.AddNavigableWindow(handle_);
+    // The tray icon's menu belongs to the application window.
+    applicationHook_ = application.HookMainWindow([this](UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+        return menuPictureMessage(message, lParam, result);
+    });
     createComponents();
 }
 
@@ -94,11 +99,14 @@ TForm1::~TForm1()
 {
     // The tray icon first: it takes its icon out of the notification area.
     components_.reset();
+    TApplication::Instance().UnhookMainWindow(applicationHook_);
     TApplication::Instance().RemoveNavigableWindow(handle_);
     DestroyWindow(handle_); // with its menu bar
     DestroyMenu(popupMenu1_);
     for (HBITMAP picture : menuPictures_)
         DeleteObject(picture);
+    for (HICON icon : menuIcons_)
+        DestroyIcon(icon);
 }
 
 void TForm1::SetDialogs(TInfoDialog* formulafrm, TInfoDialog* aboutfrm)
@@ -130,19 +138,29 @@ void TForm1::buildMenus()
 void TForm1::setMenuPictures()
 {
     const int size = layout_.Scale(16);
+    const bool blended = SystemBlendsMenuBitmaps();
     std::vector<HBITMAP> pictures;
+    std::vector<HICON> icons;
     for (int id : layout::kImageList1) {
         HICON icon = LoadIconResource(id, size);
-        pictures.push_back(MenuBitmapFromIcon(icon, size));
-        DestroyIcon(icon);
+        if (blended) {
+            pictures.push_back(MenuBitmapFromIcon(icon, size));
+            DestroyIcon(icon);
+        } else {
+            icons.push_back(icon);
+        }
     }
     int bar = 0;
     HMENU submenu = nullptr;
     for (const layout::MenuItem& item : layout::kMenuItems) {
         MENUITEMINFOW info{};
         info.cbSize = sizeof info;
-        info.fMask = MIIM_BITMAP;
-        info.hbmpItem = item.image >= 0 ? pictures[static_cast<std::size_t>(item.image)] : nullptr;
+        info.fMask = MIIM_BITMAP | MIIM_DATA;
+        info.dwItemData = static_cast<ULONG_PTR>(item.image);
+        if (item.image < 0)
+            info.hbmpItem = nullptr;
+        else
+            info.hbmpItem = blended ? pictures[static_cast<std::size_t>(item.image)] : HBMMENU_CALLBACK;
         if (item.menu == layout::Menu::PopupMenu1) {
             SetMenuItemInfoW(popupMenu1_, static_cast<UINT>(item.command), FALSE, &info);
         } else if (item.depth == 0) {
@@ -155,7 +173,31 @@ void TForm1::setMenuPictures()
     for (HBITMAP picture : menuPictures_)
         DeleteObject(picture);
     menuPictures_ = std::move(pictures);
+    for (HICON icon : menuIcons_)
+        DestroyIcon(icon);
+    menuIcons_ = std::move(icons);
+    menuPictureSize_ = size;
     DrawMenuBar(handle_);
+}
+
+bool TForm1::menuPictureMessage(UINT message, LPARAM lParam, LRESULT& result)
+{
+    if (message == WM_MEASUREITEM) {
+        auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (item->CtlType != ODT_MENU || item->itemData >= menuIcons_.size())
+            return false;
+        item->itemWidth = static_cast<UINT>(menuPictureSize_);
+        item->itemHeight = static_cast<UINT>(menuPictureSize_);
+    } else if (message == WM_DRAWITEM) {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item->CtlType != ODT_MENU || item->itemData >= menuIcons_.size())
+            return false;
+        DrawMenuPicture(*item, menuIcons_[item->itemData], menuPictureSize_);
+    } else {
+        return false;
+    }
+    result = TRUE;
+    return true;
 }
 
 void TForm1::applyDpi(UINT dpi, const RECT* suggested)
@@ -192,6 +234,13 @@ void TForm1::keepOnWorkArea()
     const LONG top = std::max(work.top, std::min(window.top, work.bottom - (window.bottom - window.top)));
     if (left != window.left || top != window.top)
         SetWindowPos(handle_, nullptr, left, top, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+}
+
+void TForm1::rememberFocus()
+{
+    HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(handle_, focus))
+        focus_ = focus;
 }
 
 HWND TForm1::fieldWindow(form::Field field) const { return layout_.Control(form::FieldName(field)); }
@@ -276,6 +325,8 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (LRESULT answer = 0; layout_.HandleSurfaceMessage(message, wParam, lParam, answer))
         return answer;
+    if (LRESULT answer = 0; menuPictureMessage(message, lParam, answer))
+        return answer;
     switch (message) {
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
@@ -314,20 +365,27 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         // Minimising the main window minimises the application: its window
         // and the hooks on it see the command.
         if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            rememberFocus();
             SendMessageW(TApplication::Instance().Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
             return 0;
         }
         break;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
-            HWND focus = GetFocus();
-            if (focus != nullptr && IsChild(handle_, focus))
-                focus_ = focus;
+            rememberFocus();
         } else if (focus_ != nullptr && IsWindow(focus_)) {
             SetFocus(focus_);
             return 0;
         }
         break;
+    case WM_SETFOCUS:
+        // Given to the window itself (by the application window, or by a
+        // restore): the control that had it takes it on.
+        if (focus_ != nullptr && IsWindow(focus_) && IsChild(handle_, focus_) && IsWindowVisible(focus_))
+            SetFocus(focus_);
+        else if (HWND first = GetNextDlgTabItem(handle_, nullptr, FALSE))
+            SetFocus(first);
+        return 0;
     case WM_CLOSE:
         TApplication::Instance().Terminate();
         return 0;

@@ -55,8 +55,12 @@ private:
     HWND fieldWindow(form::Field field) const;
     void buildMenus();
     void setMenuPictures();
+    // WM_MEASUREITEM and WM_DRAWITEM of a menu picture the window draws.
+    bool menuPictureMessage(UINT message, LPARAM lParam, LRESULT& result);
     void applyDpi(UINT dpi, const RECT* suggested);
     void keepOnWorkArea();
+    // The control with the focus, given back when the window gets it again.
+    void rememberFocus();
 
     void createComponents();
 
@@ -72,6 +76,10 @@ private:
     HMENU mainMenu1_ = nullptr;
     HMENU popupMenu1_ = nullptr;
     std::vector<HBITMAP> menuPictures_;
+    // The pictures as icons, where the window draws them itself.
+    std::vector<HICON> menuIcons_;
+    int menuPictureSize_ = 16;
+    int applicationHook_ = 0;
     TInfoDialog* formulafrm_ = nullptr;
     TInfoDialog* aboutfrm_ = nullptr;
     HWND focus_ = nullptr;
