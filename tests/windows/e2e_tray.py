@@ -3,7 +3,8 @@ with its tip, minimise to it and a left click back, the menu and 退出, and a
 tray host that starts after the program."""
 import re
 
-from wine_desktop import CALCULATOR_IDS, TITLE, WineTestCase, run_tests, wait_for
+from wine_desktop import CALCULATOR_IDS, TITLE, Controls, WineTestCase, run_tests, wait_for
+import wine_desktop
 
 
 WM_SYSCOMMAND, SC_MINIMIZE = 0x0112, 0xF020
@@ -74,6 +75,25 @@ class WithTray(WineTestCase):
         self.desktop.click((left + right) // 2, top + (bottom - top) * 3 // 4)
         self.assertEqual(self.process.wait(30), 0)
         wait_for(lambda: not self.desktop.tray_icons(), 10, "the icon to leave the tray")
+
+
+class StartedMinimised(WineTestCase):
+    tray = True
+
+    def test_a_restore_after_start_min_gives_the_focus_to_the_first_entry(self):
+        program = self.desktop.wine(["winepath", "-w", wine_desktop.program_path()]).strip()
+        self.process = self.desktop.start("start", "/min", "/wait", program)
+        icon = wait_for(lambda: (self.desktop.tray_icons() or [None])[0], 60, "the icon in trayer")
+        self.desktop.wait_controls(lambda c: c.window("TForm1", visible=None), 20, "the calculator window")
+        x, y, w, h = icon
+        self.desktop.click(x + w // 2, y + h // 2)
+        form = self.desktop.wait_controls(lambda c: c.window("TForm1"), 20, "the restored window")
+        entry = next(c for c in form["children"] if c["id"] == CALCULATOR_IDS["含税单价(A)"])
+        wait_for(lambda: self.desktop.controls().window("TForm1")["focus"] == entry["hwnd"], 10,
+                 "the focus in the first entry", interval=0.2)
+        self.desktop.type("7")
+        wait_for(lambda: Controls.text(self.desktop.controls().window("TForm1"), entry["id"]) == "7", 10,
+                 "the typed digit in the first entry", interval=0.2)
 
 
 class LateTrayHost(WineTestCase):

@@ -29,13 +29,17 @@ TITLE = "产品价格计算器"
 # Prefix creation starts neither Mono nor Gecko installers.
 WINE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=", "WINEARCH": "win64"}
 
-# Wine draws Chinese only through font links: every face the controls ask
-# for falls back to WenQuanYi Micro Hei (fonts-wqy-microhei) for the glyphs
-# it lacks.
+# Wine has no 宋体, the face of the program's Chinese text: it is taken for
+# AR PL UMing (fonts-arphic-uming), a Ming face like it, whose metrics come
+# closest to SimSun's among Debian's faces, and Wine draws the Chinese of
+# every other face the controls ask for through font links to the same face.
+SONG_FACES = ("宋体", "SimSun", "新宋体", "NSimSun")
+SONG_STAND_IN = "AR PL UMing CN"
 LINKED_FACES = ("Tahoma", "Microsoft Sans Serif", "MS Sans Serif", "Segoe UI", "Arial", "Liberation Sans",
                 "DejaVu Sans")
-CHINESE_FALLBACK = "wqy-microhei.ttc,WenQuanYi Micro Hei"
+CHINESE_FALLBACK = "uming.ttc,AR PL UMing CN"
 FONT_LINK_KEY = r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink"
+FONT_SUBSTITUTES_KEY = r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes"
 
 
 def multi_string(*values):
@@ -46,7 +50,9 @@ def multi_string(*values):
 
 def font_link_registry():
     lines = ["Windows Registry Editor Version 5.00", "", "[%s]" % FONT_LINK_KEY]
-    lines += ['"%s"=%s' % (face, multi_string(CHINESE_FALLBACK)) for face in LINKED_FACES]
+    lines += ['"%s"=%s' % (face, multi_string(CHINESE_FALLBACK)) for face in LINKED_FACES + (SONG_STAND_IN,)]
+    lines += ["", "[%s]" % FONT_SUBSTITUTES_KEY]
+    lines += ['"%s"="%s"' % (face, SONG_STAND_IN) for face in SONG_FACES]
     return "\r\n".join(lines) + "\r\n"
 
 
@@ -61,8 +67,12 @@ def create_template(template):
     os.makedirs(os.path.dirname(template), exist_ok=True)
     with open(template + ".lock", "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
-        if os.path.exists(os.path.join(template, ".complete")):
-            return template
+        # A template made with other font settings is made again.
+        complete = os.path.join(template, ".complete")
+        if os.path.exists(complete):
+            with open(complete, encoding="utf-8", newline="") as marker:
+                if marker.read() == font_link_registry():
+                    return template
         shutil.rmtree(template, ignore_errors=True)
         env = wine_environment(template)
         for name in ("DISPLAY", "WAYLAND_DISPLAY"):
@@ -76,7 +86,8 @@ def create_template(template):
                        stderr=subprocess.DEVNULL)
         # Waits for every process of the prefix to end, so the registry is on disk.
         subprocess.run(["wineserver", "-w"], env=env, check=True)
-        open(os.path.join(template, ".complete"), "w").close()
+        with open(complete, "w", encoding="utf-8", newline="") as marker:
+            marker.write(font_link_registry())
         print("prefix template created in %.1f s" % (time.monotonic() - started), flush=True)
     return template
 

@@ -6,6 +6,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 constexpr wchar_t kPanelClass[] = L"TPanel";
@@ -201,11 +204,71 @@ void TLaidOutWindow::ApplyDpi(UINT dpi)
             font = data_.controls[at].font;
         if (font < 0)
             font = data_.font;
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[static_cast<std::size_t>(font)]), FALSE);
-        SetWindowPos(control, nullptr, Scale(item.rect.left), Scale(item.rect.top), Scale(item.rect.width),
-                     Scale(item.rect.height), SWP_NOZORDER | SWP_NOACTIVATE);
+        HFONT handle = fonts_[static_cast<std::size_t>(font)];
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(handle), FALSE);
+        RECT placed = scaled(item.rect);
+        if (item.kind == layout::Kind::Label)
+            placed = fittedCaption(i, handle, placed);
+        SetWindowPos(control, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
     InvalidateRect(window_, nullptr, TRUE);
+}
+
+RECT TLaidOutWindow::scaled(const layout::Rect& rect) const
+{
+    return {Scale(rect.left), Scale(rect.top), Scale(rect.left) + Scale(rect.width), Scale(rect.top) + Scale(rect.height)};
+}
+
+// The layout sizes a caption to its text in 宋体, the face Windows has; where
+// another face is drawn (on Wine, or a system without 宋体) the text may be
+// wider or taller. The caption then grows to its text: to the right and
+// upwards, so that it stays beside and above what it captions, or the other
+// way where that would cover a neighbour. It never shrinks: with 宋体 the
+// design stays as it is.
+RECT TLaidOutWindow::fittedCaption(std::size_t index, HFONT font, RECT placed) const
+{
+    HWND control = controls_[index];
+    const int length = GetWindowTextLengthW(control);
+    if (length <= 0)
+        return placed;
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+
+    const auto coversNeighbour = [&](const RECT& rect) {
+        const layout::Control& item = data_.controls[index];
+        for (std::size_t i = 0; i < data_.controlCount; ++i) {
+            const layout::Control& other = data_.controls[i];
+            if (i == index || other.parent != item.parent || other.kind == layout::Kind::Bevel)
+                continue;
+            RECT overlap, theirs = scaled(other.rect), before;
+            if (IntersectRect(&overlap, &rect, &theirs) && !IntersectRect(&before, &placed, &theirs))
+                return true;
+        }
+        return false;
+    };
+    RECT fitted = placed;
+    if (const LONG wider = extent.cx - (placed.right - placed.left); wider > 0) {
+        RECT right = fitted, left = fitted;
+        right.right += wider;
+        left.left = std::max(0L, left.left - wider);
+        left.right = left.left + extent.cx;
+        fitted = coversNeighbour(right) && !coversNeighbour(left) ? left : right;
+    }
+    if (const LONG taller = extent.cy - (placed.bottom - placed.top); taller > 0) {
+        RECT up = fitted, down = fitted;
+        up.top = std::max(0L, up.top - taller);
+        up.bottom = up.top + extent.cy;
+        down.bottom += taller;
+        fitted = coversNeighbour(up) && !coversNeighbour(down) ? down : up;
+    }
+    return fitted;
 }
 
 SIZE TLaidOutWindow::ClientSize() const { return {Scale(data_.rect.width), Scale(data_.rect.height)}; }

@@ -49,6 +49,9 @@ private:
     int colourOf(int index) const;
     HBRUSH brush(int colour);
     void makeFonts();
+    RECT scaled(const layout::Rect& rect) const;
+    // A caption's place, grown where its text in font needs more room.
+    RECT fittedCaption(std::size_t index, HFONT font, RECT placed) const;
 
     const layout::Window& data_;
     HWND window_ = nullptr;
