@@ -1,6 +1,7 @@
 #pragma once
 // The calculator window's event handlers, over the accessors of its shell.
 #include "Form1Shell.h"
+#include "Layout.generated.h"
 
 namespace form {
 
@@ -18,6 +19,9 @@ public:
     void Button17Click();
     // CE.
     void Button18Click();
+    // A menu command, by the number the layout data gives its item: what the
+    // table of menu commands says the item does. Any other number does nothing.
+    void MenuCommand(int command);
     void N1Click(); // 公式
     void H1Click(); // 关于 of the main menu
     void X1Click(); // 退出 of the main menu
@@ -27,6 +31,8 @@ public:
     void EntryCut(int maxLength);
 
 private:
+    void perform(layout::MenuAction action);
+
     TForm1Shell& shell_;
 };
 

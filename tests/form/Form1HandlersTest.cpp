@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using form::Field;
 using Calls = std::vector<std::string>;
 
@@ -116,6 +118,32 @@ TEST_F(Form1Handlers, MenuCommandsOpenTheirDialogOrCloseTheWindow)
         shell.calls.clear();
         (handlers.*handler)();
         EXPECT_EQ(shell.calls, (Calls{call}));
+    }
+}
+
+// Every shell hands the handlers the command number of the item chosen.
+TEST_F(Form1Handlers, AMenuCommandDoesWhatTheLayoutDataSaysAndAnyOtherNumberNothing)
+{
+    auto expected = [](layout::MenuAction action) -> std::string {
+        switch (action) {
+        case layout::MenuAction::ShowFormula: return "modal Formulafrm";
+        case layout::MenuAction::ShowAbout: return "modal aboutfrm";
+        case layout::MenuAction::Close: return "close";
+        }
+        return "";
+    };
+    int lowest = layout::kMenuCommands.front().command, highest = lowest;
+    for (const layout::MenuCommand& row : layout::kMenuCommands) {
+        shell.calls.clear();
+        handlers.MenuCommand(row.command);
+        EXPECT_EQ(shell.calls, (Calls{expected(row.action)})) << row.item;
+        lowest = std::min(lowest, row.command);
+        highest = std::max(highest, row.command);
+    }
+    for (int other : {0, lowest - 1, highest + 1}) {
+        shell.calls.clear();
+        handlers.MenuCommand(other);
+        EXPECT_EQ(shell.calls, Calls{}) << other;
     }
 }
 

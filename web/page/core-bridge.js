@@ -164,9 +164,11 @@
     this.module.pricecalcShell = shell;
   };
 
-  for (const handler of ['FormShow', 'Button17Click', 'Button18Click', 'N1Click', 'H1Click']) {
+  for (const handler of ['FormShow', 'Button17Click', 'Button18Click']) {
     PricecalcCore.prototype[handler] = function () { this.module['_pricecalc_' + handler](); };
   }
+
+  PricecalcCore.prototype.MenuCommand = function (command) { this.module._pricecalc_MenuCommand(command); };
 
   PricecalcCore.prototype.EntryCut = function (maxLength) { this.module._pricecalc_EntryCut(maxLength); };
 

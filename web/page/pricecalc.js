@@ -204,15 +204,12 @@
   }
 
   function Button18Click() { if (core) core.Button18Click(); }
-  function N1Click() { if (core) core.N1Click(); }
-  function H1Click() { if (core) core.H1Click(); }
 
   // --- The main menu -----------------------------------------------------
 
   const menuTitle = byId('N2');
   const menu = byId('N2-items');
   const menuItems = Array.from(menu.querySelectorAll('[role="menuitem"]'));
-  const kMenuCommands = { ShowFormula: N1Click, ShowAbout: H1Click };
   let focusBeforeMenu = null;
 
   function openMenu(focusFirst) {
@@ -230,11 +227,10 @@
     if (restoreFocus && focusBeforeMenu) focusBeforeMenu.focus();
   }
 
+  // Each item carries the command number the layout data gives it.
   function runMenuCommand(item) {
-    const command = kMenuCommands[item.dataset.command];
-    if (!command) throw new Error('no command ' + item.dataset.command + ' for menu item ' + item.id);
     closeMenu(true);
-    command();
+    if (core) core.MenuCommand(Number(item.dataset.command));
   }
 
   menuTitle.addEventListener('mousedown', (event) => event.preventDefault()); // keep the caret where it is

@@ -62,8 +62,8 @@ EMSCRIPTEN_KEEPALIVE int pricecalc_decimal_separator()
 EMSCRIPTEN_KEEPALIVE void pricecalc_FormShow() { handlers.FormShow(); }
 EMSCRIPTEN_KEEPALIVE void pricecalc_Button17Click() { handlers.Button17Click(); }
 EMSCRIPTEN_KEEPALIVE void pricecalc_Button18Click() { handlers.Button18Click(); }
-EMSCRIPTEN_KEEPALIVE void pricecalc_N1Click() { handlers.N1Click(); }
-EMSCRIPTEN_KEEPALIVE void pricecalc_H1Click() { handlers.H1Click(); }
+// A menu item's command number, as the page's menu carries it.
+EMSCRIPTEN_KEEPALIVE void pricecalc_MenuCommand(int command) { handlers.MenuCommand(command); }
 EMSCRIPTEN_KEEPALIVE void pricecalc_EntryCut(int maxLength) { handlers.EntryCut(maxLength); }
 
 // The key filter: the character typed, or 0 when it is discarded.

@@ -28,7 +28,6 @@ constexpr UINT WM_ENTRYCUT = WM_APP + 1;
 
 constexpr int kButton17 = 317;
 constexpr int kButton18 = 318;
-constexpr int kN1 = 501, kH1 = 502, kX1 = 503, kN3 = 504, kN4 = 505;
 
 } // namespace
 
@@ -230,28 +229,7 @@ std::string TForm1::ApplicationTitle() const { return TApplication::Instance().T
 
 calc::NumberFormatSettings TForm1::NumberFormat() const { return TApplication::Instance().NumberFormat(); }
 
-void TForm1::Command(int id)
-{
-    switch (id) {
-    case kN1:
-        handlers_.N1Click();
-        break;
-    case kH1:
-        handlers_.H1Click();
-        break;
-    case kX1:
-        handlers_.X1Click();
-        break;
-    case kN3:
-        handlers_.N3Click();
-        break;
-    case kN4:
-        handlers_.N4Click();
-        break;
-    default:
-        break;
-    }
-}
+void TForm1::Command(int id) { handlers_.MenuCommand(id); }
 
 // Every typed character of an entry passes the key filter as the WM_CHAR it
 // is; paste by menu or Shift+Insert arrives as WM_PASTE and is not filtered.
