@@ -88,6 +88,19 @@ void TForm1Handlers::N3Click() { perform(kItemActions.N3); }
 
 void TForm1Handlers::N4Click() { perform(kItemActions.N4); }
 
-void TForm1Handlers::EntryCut(int maxLength) { shell_.ShowMessage(InformationRequest(EntryCutNotice(maxLength))); }
+void TForm1Handlers::EntryCut(int maxLength)
+{
+    if (cutNoticeShowing_)
+        return;
+    cutNoticeShowing_ = true;
+    try {
+        shell_.ShowMessage(InformationRequest(EntryCutNotice(maxLength)));
+    } catch (...) {
+        cutNoticeShowing_ = false;
+        throw;
+    }
+    if (shell_.MessagesBlock())
+        cutNoticeShowing_ = false;
+}
 
 } // namespace form

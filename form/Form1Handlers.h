@@ -27,13 +27,17 @@ public:
     void X1Click(); // 退出 of the main menu
     void N3Click(); // 关于 of the tray menu
     void N4Click(); // 退出 of the tray menu
-    // An entry refused part of a paste or a drop: the user is told.
+    // An entry refused part of a paste or a drop: the user is told, by one
+    // notice at a time however often entries refuse while it shows.
     void EntryCut(int maxLength);
+    // The box of a shell whose boxes do not block has closed.
+    void MessageClosed() { cutNoticeShowing_ = false; }
 
 private:
     void perform(layout::MenuAction action);
 
     TForm1Shell& shell_;
+    bool cutNoticeShowing_ = false;
 };
 
 } // namespace form

@@ -128,16 +128,17 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* press = static_cast<QKeyEvent*>(event);
-        const std::optional<QChar> typed = typedCharacter(*press, NumberFormat().decimalSeparator);
+        const std::optional<char32_t> typed = typedCharacter(*press, NumberFormat().decimalSeparator);
         if (typed) {
-            QChar key = *typed;
-            Edit4KeyPress(watched, key);
-            if (key == QChar(0))
+            char32_t key = *typed;
+            handlers_.Edit4KeyPress(key);
+            if (key == 0)
                 return true;
             // The entry receives the character typed (the keypad's decimal
             // key types the separator), not the one the keyboard printed.
-            if (!press->text().isEmpty() && press->text() != QString(key)) {
-                QKeyEvent retyped(QEvent::KeyPress, press->key(), press->modifiers(), QString(key),
+            const QString text = QString::fromUcs4(&key, 1);
+            if (!press->text().isEmpty() && press->text() != text) {
+                QKeyEvent retyped(QEvent::KeyPress, press->key(), press->modifiers(), text,
                                   press->isAutoRepeat(), press->count());
                 QCoreApplication::sendEvent(watched, &retyped);
                 return true;

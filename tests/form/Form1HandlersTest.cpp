@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 using form::Field;
 using Calls = std::vector<std::string>;
@@ -153,6 +154,40 @@ TEST_F(Form1Handlers, ACutPasteIsReported)
     ASSERT_EQ(shell.messages.size(), 1u);
     EXPECT_EQ(shell.messages[0], (form::MessageRequest{form::MessageKind::Information, "提示",
                                                        "每项最多可输入 32767 个字符，超出部分已舍去。", "确定"}));
+}
+
+TEST_F(Form1Handlers, OneCutNoticeAtATimeWhileABlockingBoxShows)
+{
+    int refusalsWhileShown = 0;
+    shell.whileShowing = [&] {
+        for (; refusalsWhileShown < 3; ++refusalsWhileShown)
+            handlers.EntryCut(32767);
+    };
+    handlers.EntryCut(32767);
+    EXPECT_EQ(shell.messages.size(), 1u);
+    EXPECT_EQ(refusalsWhileShown, 3);
+    handlers.EntryCut(32767); // the box has closed: a new refusal is told again
+    EXPECT_EQ(shell.messages.size(), 2u);
+}
+
+TEST_F(Form1Handlers, OneCutNoticeAtATimeUntilANonBlockingBoxCloses)
+{
+    shell.blocking = false;
+    handlers.EntryCut(32767);
+    handlers.EntryCut(32767);
+    EXPECT_EQ(shell.messages.size(), 1u);
+    handlers.MessageClosed();
+    handlers.EntryCut(32767);
+    EXPECT_EQ(shell.messages.size(), 2u);
+}
+
+TEST_F(Form1Handlers, ANoticeThatFailsToShowDoesNotSilenceTheNext)
+{
+    shell.whileShowing = [] { throw std::runtime_error("no box"); };
+    EXPECT_THROW(handlers.EntryCut(32767), std::runtime_error);
+    shell.whileShowing = nullptr;
+    handlers.EntryCut(32767);
+    EXPECT_EQ(shell.messages.size(), 2u);
 }
 
 struct KeyRow {

@@ -171,6 +171,21 @@
   PricecalcCore.prototype.MenuCommand = function (command) { this.module._pricecalc_MenuCommand(command); };
 
   PricecalcCore.prototype.EntryCut = function (maxLength) { this.module._pricecalc_EntryCut(maxLength); };
+  PricecalcCore.prototype.MessageClosed = function () { this.module._pricecalc_MessageClosed(); };
+
+  // form::KeyName, in its order.
+  const kKeyNames = ['Other', 'Tab', 'Backspace', 'Enter', 'Escape', 'KeypadDecimal', 'Letter'];
+
+  // The character a key press types, or null for none: key is the key's
+  // name (KeyboardEvent.key), letter 'A' to 'Z' on a letter key, text the
+  // character the keyboard layout produces ('' for none).
+  PricecalcCore.prototype.TypedCharacter = function (key, letter, control, text) {
+    let name = kKeyNames.indexOf(key);
+    if (name < 1) name = letter ? kKeyNames.indexOf('Letter') : 0;
+    const typed = this.module._pricecalc_TypedCharacter(name, letter ? letter.charCodeAt(0) : 0, control ? 1 : 0,
+      text ? text.codePointAt(0) : 0);
+    return typed < 0 ? null : String.fromCodePoint(typed);
+  };
 
   // The character typed, or '\0' when the key filter discards it.
   PricecalcCore.prototype.Edit4KeyPress = function (character) {

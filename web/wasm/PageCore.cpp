@@ -3,6 +3,7 @@
 // library.
 #include "CalculationRequest.h"
 #include "Form1Handlers.h"
+#include "KeyPress.h"
 #include "NumberFormatSettings.h"
 #include "PageShell.h"
 
@@ -10,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace {
@@ -65,6 +67,16 @@ EMSCRIPTEN_KEEPALIVE void pricecalc_Button18Click() { handlers.Button18Click(); 
 // A menu item's command number, as the page's menu carries it.
 EMSCRIPTEN_KEEPALIVE void pricecalc_MenuCommand(int command) { handlers.MenuCommand(command); }
 EMSCRIPTEN_KEEPALIVE void pricecalc_EntryCut(int maxLength) { handlers.EntryCut(maxLength); }
+EMSCRIPTEN_KEEPALIVE void pricecalc_MessageClosed() { handlers.MessageClosed(); }
+
+// The character a key press types (form/KeyPress.h), or -1 for none; key
+// is a form::KeyName.
+EMSCRIPTEN_KEEPALIVE int pricecalc_TypedCharacter(int key, std::uint32_t letter, int control, std::uint32_t text)
+{
+    const form::KeyPress press{static_cast<form::KeyName>(key), letter, control != 0, text};
+    const std::optional<char32_t> typed = form::TypedCharacter(press, pageShell.settings.decimalSeparator);
+    return typed ? static_cast<int>(*typed) : -1;
+}
 
 // The key filter: the character typed, or 0 when it is discarded.
 EMSCRIPTEN_KEEPALIVE std::uint32_t pricecalc_Edit4KeyPress(std::uint32_t typed)

@@ -270,20 +270,11 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_ENTRYCUT: {
-        // One notice at a time however often the entry refuses: refusals
-        // while one waits or shows tell nothing new.
+        // Refusals while one notice waits to be shown tell nothing new.
         cutPending_ = false;
         const layout::Control* entry = layout_.ControlOf(reinterpret_cast<HWND>(lParam));
-        if (entry != nullptr && entry->maxLength > 0 && !reportingCut_) {
-            reportingCut_ = true;
-            try {
-                handlers_.EntryCut(entry->maxLength);
-            } catch (...) {
-                reportingCut_ = false;
-                throw;
-            }
-            reportingCut_ = false;
-        }
+        if (entry != nullptr && entry->maxLength > 0)
+            handlers_.EntryCut(entry->maxLength);
         return 0;
     }
     case DM_GETDEFID:

@@ -76,5 +76,4 @@ private:
     TInfoDialog* aboutfrm_ = nullptr;
     HWND focus_ = nullptr;
     bool cutPending_ = false;
-    bool reportingCut_ = false;
 };
