@@ -1,6 +1,6 @@
-#include "InfoDialog.h"
+#include "qt/InfoDialog.h"
 
-#include "Application.h"
+#include "qt/Application.h"
 #include "Exception.h"
 #include "JpegImage.h"
 #include "LayoutFonts.h"

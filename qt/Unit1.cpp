@@ -1,6 +1,6 @@
-#include "Unit1.h"
+#include "qt/Unit1.h"
 
-#include "Application.h"
+#include "qt/Application.h"
 #include "EntryLength.h"
 #include "EntryTable.h"
 #include "Exception.h"

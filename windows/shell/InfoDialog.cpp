@@ -1,6 +1,6 @@
-#include "InfoDialog.h"
+#include "windows/shell/InfoDialog.h"
 
-#include "Application.h"
+#include "windows/shell/Application.h"
 #include "Pictures.h"
 #include "ResourceIds.h"
 #include "Text.h"

@@ -1,7 +1,7 @@
 // pricecalc's program block on Windows.
-#include "Application.h"
+#include "windows/shell/Application.h"
 #include "Exceptions.h"
-#include "InfoDialog.h"
+#include "windows/shell/InfoDialog.h"
 #include "LaidOutWindow.h"
 #include "Layout.generated.h"
 #include "MessageBoxes.h"
@@ -10,7 +10,7 @@
 #include "ResourceIds.h"
 #include "Text.h"
 #include "TrayArea.h"
-#include "Unit1.h"
+#include "windows/shell/Unit1.h"
 
 #include <commctrl.h>
 

@@ -1,8 +1,8 @@
-#include "Unit1.h"
+#include "windows/shell/Unit1.h"
 
-#include "Application.h"
+#include "windows/shell/Application.h"
 #include "EntryTable.h"
-#include "InfoDialog.h"
+#include "windows/shell/InfoDialog.h"
 #include "MessageBoxes.h"
 #include "Pictures.h"
 #include "ResourceIds.h"
