@@ -1,6 +1,6 @@
 // The browser edition side by side, in one run:
-//   CalculatePrices of the worked example, per call: wasm under node (through
-//   the page's bridge, texts in and out) against the native core (bench_calc);
+//   CalculatePrices of the worked example, per call: wasm under node (the core
+//   alone, and OK through the page's handlers) against the native core (bench_calc);
 //   load to an interactive window in headless chromium from disk, against an
 //   empty page loaded the same way; the same for the hosted build from its
 //   service worker's cache, against an empty page that a worker serves from
@@ -18,6 +18,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { loadCore } = require('../tests/web/core');
+const { RecordingShell } = require('../tests/web/recording-shell');
 const { launchChromium, serveFolder } = require('../tests/web/browser');
 
 const [benchCalc, pagePath, loadsArgument] = process.argv.slice(2);
@@ -43,13 +44,24 @@ function nanosecondsPerCall(call) {
   return fastest;
 }
 
-// Through the bridge, as the page calls it (texts in, texts out), and the
-// core's own call on entry texts already in its memory, as bench_calc does.
+// Through the window's handlers over a recording shell, as the page computes
+// (the texts read from its fields, the results written back), and the core
+// alone on entry texts already in its memory, as bench_calc calls it.
 async function wasmNanosecondsPerCall() {
   const core = await loadCore();
-  if (core.calculate(kWorkedExample).cfi !== '12.18803303') throw new Error('the wasm core computes wrongly');
-  const bridge = nanosecondsPerCall(() => core.calculate(kWorkedExample));
-  const m = core.module;
+  const shell = new RecordingShell();
+  core.attachShell(shell);
+  const fields = ['Edit4', 'Edit5', 'Edit6', 'Edit7', 'Edit8', 'Edit14', 'Edit9', 'Edit10', 'Edit11', 'Edit12',
+    'Edit13', 'Edit15']; // A to L
+  kWorkedExample.forEach((text, letter) => { shell.texts[fields[letter]] = text; });
+  core.Button17Click();
+  if (shell.texts.Edit3 !== '12.18803303') throw new Error('the wasm core computes wrongly');
+  const handlers = nanosecondsPerCall(() => {
+    shell.calls.length = 0;
+    core.Button17Click();
+  });
+  const factory = require(path.join(path.resolve(process.env.PRICECALC_WASM_DIR), 'core_alone.js'));
+  const m = await factory();
   const texts = m._malloc(64);
   const lengths = m._malloc(4 * kWorkedExample.length);
   let at = texts;
@@ -58,7 +70,7 @@ async function wasmNanosecondsPerCall() {
     m.HEAPU32[(lengths >> 2) + letter] = text.length;
   });
   const alone = nanosecondsPerCall(() => m._pricecalc_calculate(texts, lengths));
-  return { bridge, alone };
+  return { handlers, alone };
 }
 
 function nativeNanosecondsPerCall() {
@@ -152,8 +164,8 @@ async function main() {
   const rows = [
     ['CalculatePrices per call, wasm vs native', `${wasm.alone.toFixed(0)} ns`, `${native.toFixed(0)} ns`,
       wasm.alone / native, 3],
-    ['the same through the page\'s bridge vs native', `${wasm.bridge.toFixed(0)} ns`, `${native.toFixed(0)} ns`,
-      wasm.bridge / native, null], // the glue around the call, for reference: no goal
+    ['OK through the page\'s handlers and shell vs native', `${wasm.handlers.toFixed(0)} ns`, `${native.toFixed(0)} ns`,
+      wasm.handlers / native, null], // the fields read and written around the call, for reference: no goal
     ['load to interactive from disk vs empty page', `${page.toFixed(1)} ms`, `${blank.toFixed(1)} ms`, page / blank, 2],
     ['the same, hosted, from the worker\'s cache', `${cachedPage.toFixed(1)} ms`, `${cachedBlank.toFixed(1)} ms`,
       cachedPage / cachedBlank, 2],

@@ -19,8 +19,11 @@ public:
     virtual void FocusField(Field field) = 0;
 
     // Shows the box modally; a shell whose boxes cannot block may return
-    // at once, since no handler does anything after its message.
+    // at once, since no handler does anything after its message. Such a
+    // shell answers false below and calls TForm1Handlers::MessageClosed
+    // when its box closes.
     virtual void ShowMessage(const MessageRequest& request) = 0;
+    virtual bool MessagesBlock() const { return true; }
     virtual void ShowModal(Dialog dialog) = 0;
     // Closing the main window ends the program.
     virtual void CloseMainWindow() = 0;

@@ -1,11 +1,11 @@
-#include "Application.h"
+#include "qt/Application.h"
 
 #include "Exceptions.h"
 #include "LayoutFonts.h"
 #include "MessageDialogs.h"
 #include "MessageWindow.h"
 #include "ProgramTexts.h"
-#include "RegionalSettings.h"
+#include "qt/RegionalSettings.h"
 #include "PngPicture.h"
 #include "QtTrayParts.h"
 #include "TerminationSignals.h"

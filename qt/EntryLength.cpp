@@ -5,16 +5,12 @@
 void ReportCutInput(QLineEdit* entry, std::function<void(int maxLength)> report)
 {
     // Queued: the message box runs its own loop, which must not start inside
-    // the entry's insertion. One box at a time however often the entry refuses.
+    // the entry's insertion.
     QObject::connect(
         entry, &QLineEdit::inputRejected, entry,
         [entry, report = std::move(report)] {
-            static bool reporting = false;
-            if (reporting || entry->text().size() < entry->maxLength())
-                return;
-            reporting = true;
-            report(entry->maxLength());
-            reporting = false;
+            if (entry->text().size() >= entry->maxLength())
+                report(entry->maxLength());
         },
         Qt::QueuedConnection);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The Formula dialog: the three price formulas as text.
-#include "InfoDialog.h"
+#include "qt/InfoDialog.h"
 
 namespace Ui {
 class TFormulafrm;

@@ -1,10 +1,10 @@
-#include "InfoDialog.h"
+#include "qt/InfoDialog.h"
 
-#include "Application.h"
+#include "qt/Application.h"
 #include "Exception.h"
 #include "JpegImage.h"
 #include "LayoutFonts.h"
-#include "LayoutTables.h"
+#include "Layout.generated.h"
 #include "SystemColours.h"
 #include "ui_InfoDialog.h"
 
@@ -22,19 +22,17 @@ constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | 
                                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                                          | Qt::MSWindowsFixedSizeDialogHint;
 
-// The file the layout's picture table names for a picture label, and beside
-// it the one drawn at twice the size.
-QString pictureFile(const QString& label, bool large)
+// The file the layout data names for a picture label, or the one beside it
+// drawn at twice the size.
+QString pictureFile(std::string_view label, bool large)
 {
-    for (const auto& [name, file] : ReadLayoutTable(QStringLiteral(":/layouts/Pictures.txt"))) {
-        if (QString::fromStdString(name) != label)
+    for (const layout::LabelPicture& picture : layout::kPictures) {
+        if (picture.label != label)
             continue;
-        QString path = QStringLiteral(":/") + QString::fromStdString(file);
-        if (large)
-            path.insert(path.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
-        return path;
+        const std::string_view file = large ? picture.largeFile : picture.file;
+        return QStringLiteral(":/") + QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size()));
     }
-    throw calc::Exception("Pictures: no picture for " + label.toStdString());
+    throw calc::Exception("Pictures: no picture for " + std::string(label));
 }
 
 // Both dialogs show the same banner: it is decoded for the first and shared.
@@ -43,7 +41,7 @@ QString pictureFile(const QString& label, bool large)
 QPixmap bannerPicture(qreal devicePixelRatio)
 {
     const bool large = devicePixelRatio > 1;
-    const QString key = pictureFile(QStringLiteral("Image1"), large);
+    const QString key = pictureFile("Image1", large);
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
         QFile banner(key);

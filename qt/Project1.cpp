@@ -1,9 +1,9 @@
 // pricecalc's program block.
-#include "Application.h"
+#include "qt/Application.h"
 #include "DisplayChoice.h"
 #include "Exceptions.h"
 #include "Formula.h"
-#include "Unit1.h"
+#include "qt/Unit1.h"
 #include "about.h"
 
 #include <cstdio>

@@ -1,12 +1,12 @@
 #include "QtTrayParts.h"
 
+#include "Layout.generated.h"
 #include "PngPicture.h"
 #include "TrayIconLayout.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHash>
 #include <QVector>
 
 #include <map>
@@ -18,36 +18,32 @@ struct Pictures {
     QVector<QIcon> icons;
 };
 
-// Each list is read once, by whichever asks first: the component or the
-// notification area drawing one of its images.
-const Pictures& picturesOf(const QString& listResource)
+// Each list's pictures are decoded once, by whichever asks first: the
+// component or the notification area drawing one of its images.
+const Pictures& picturesOf(const std::string& listName)
 {
-    static QHash<QString, Pictures> lists;
-    const auto found = lists.constFind(listResource);
-    if (found != lists.constEnd())
-        return *found;
-    Pictures& pictures = lists[listResource];
-    QFile list(listResource);
-    if (!list.open(QIODevice::ReadOnly | QIODevice::Text))
-        return pictures;
-    for (const QByteArray& line : list.readAll().split('\n')) {
-        const QString path = QString::fromUtf8(line).trimmed();
-        if (path.isEmpty())
+    static std::map<std::string, Pictures> lists;
+    const auto found = lists.find(listName);
+    if (found != lists.end())
+        return found->second;
+    Pictures& pictures = lists[listName];
+    for (const layout::ImageList& list : layout::kImageLists) {
+        if (list.name != listName)
             continue;
-        const QString resource = QStringLiteral(":/") + path;
-        pictures.images.append(LoadPngPicture(resource));
-        QIcon icon(pictures.images.back());
-        const QFileInfo info(resource);
-        const QString large = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("@2x.")
-                              + info.suffix();
-        // Qt reads an @2x file as two device pixels to a pixel; the icon
-        // wants its pixel size, to pick it where 32 device pixels are asked.
-        if (QFile::exists(large)) {
-            QPixmap pixmap = LoadPngPicture(large);
+        for (std::size_t i = 0; i < list.count; ++i) {
+            const QString resource = QStringLiteral(":/") + QString::fromUtf8(list.files[i].data(),
+                                                                              static_cast<qsizetype>(list.files[i].size()));
+            pictures.images.append(LoadPngPicture(resource));
+            QIcon icon(pictures.images.back());
+            const QFileInfo info(resource);
+            // Qt reads an @2x file as two device pixels to a pixel; the icon
+            // wants its pixel size, to pick it where 32 device pixels are asked.
+            QPixmap pixmap = LoadPngPicture(info.path() + QLatin1Char('/') + info.completeBaseName()
+                                            + QStringLiteral("@2x.") + info.suffix());
             pixmap.setDevicePixelRatio(1);
             icon.addPixmap(pixmap);
+            pictures.icons.append(icon);
         }
-        pictures.icons.append(icon);
     }
     return pictures;
 }
@@ -60,8 +56,8 @@ std::map<TMenuId, QMenu*>& menus()
 
 } // namespace
 
-TQtImageList::TQtImageList(TComponent* owner, const QString& listResource)
-    : TImageList(owner, listResource.toStdString(), static_cast<int>(picturesOf(listResource).images.size()))
+TQtImageList::TQtImageList(TComponent* owner, const std::string& listName)
+    : TImageList(owner, listName, static_cast<int>(picturesOf(listName).images.size()))
 {
 }
 
@@ -69,7 +65,7 @@ QIcon TQtImageList::GetIcon(int index) const { return QtIcon(TImageList::GetIcon
 
 QPixmap TQtImageList::GetPixmap(int index) const
 {
-    const Pictures& pictures = picturesOf(QString::fromStdString(Source()));
+    const Pictures& pictures = picturesOf(Source());
     return index >= 0 && index < pictures.images.size() ? pictures.images[index] : QPixmap();
 }
 
@@ -78,7 +74,7 @@ QIcon QtIcon(const TIcon& icon)
     switch (icon.kind) {
     case TIcon::Kind::Application: return QGuiApplication::windowIcon();
     case TIcon::Kind::Image: {
-        const Pictures& pictures = picturesOf(QString::fromStdString(icon.imageList));
+        const Pictures& pictures = picturesOf(icon.imageList);
         return icon.index >= 0 && icon.index < pictures.icons.size() ? pictures.icons[icon.index] : QIcon();
     }
     case TIcon::Kind::None: break;

@@ -17,12 +17,12 @@
 
 class TTrayIcon;
 
-// A list of 16 x 16 images, read from a resource that names one image a
-// line. An image with a twice as large version beside it (name@2x.png)
-// draws that one where a pixel is two or more on the screen.
+// A list of 16 x 16 images, the pictures the layout data gives the list of
+// that name. Each image's twice as large version (name@2x.png) is drawn
+// where a pixel is two or more on the screen.
 class TQtImageList : public TImageList {
 public:
-    TQtImageList(TComponent* owner, const QString& listResource);
+    TQtImageList(TComponent* owner, const std::string& listName);
 
     // The image at index as Qt draws it; a null icon outside the list.
     QIcon GetIcon(int index) const;
@@ -30,7 +30,7 @@ public:
 };
 
 // The icon as Qt draws it: the application's window icon, or the image of
-// the list read from that resource.
+// the list of that name.
 QIcon QtIcon(const TIcon& icon);
 
 class TQtPopupMenu : public TPopupMenu {

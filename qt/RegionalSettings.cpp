@@ -1,4 +1,4 @@
-#include "RegionalSettings.h"
+#include "qt/RegionalSettings.h"
 
 #include <langinfo.h>
 #include <locale.h>

@@ -1,7 +1,7 @@
 #include "SystemColours.h"
 
 #include "Exception.h"
-#include "LayoutTables.h"
+#include "Layout.generated.h"
 
 #include <QLineEdit>
 #include <QPalette>
@@ -13,17 +13,14 @@ namespace {
 
 constexpr const char* kPropertyName = "systemColour";
 
-// The scheme's table, read once from the resources.
+// The scheme's table, from the layout data.
 const std::map<QString, QColor>& scheme()
 {
     static const std::map<QString, QColor> table = [] {
         std::map<QString, QColor> colours;
-        for (const auto& [name, value] : ReadLayoutTable(QStringLiteral(":/layouts/SystemColours.txt"))) {
-            const QColor colour(QString::fromStdString(value));
-            if (!colour.isValid())
-                throw calc::Exception("Not a colour in the system colour table: " + name + " = " + value);
-            colours.emplace(QString::fromStdString(name), colour);
-        }
+        for (const layout::SystemColour& colour : layout::kSystemColours)
+            colours.emplace(QString::fromUtf8(colour.name.data(), static_cast<qsizetype>(colour.name.size())),
+                            QColor::fromRgb(colour.rgb));
         return colours;
     }();
     return table;

@@ -1,43 +1,52 @@
 #include "TypedCharacter.h"
 
+#include "KeyPress.h"
+
 #include <QKeyEvent>
 
 namespace {
 
-bool isKeypadDecimalKey(const QKeyEvent& event)
+form::KeyPress keyPressOf(const QKeyEvent& event)
 {
-    return event.modifiers().testFlag(Qt::KeypadModifier)
-           && (event.key() == Qt::Key_Period || event.key() == Qt::Key_Comma);
+    const int key = event.key();
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    form::KeyPress press;
+    press.control = modifiers.testFlag(Qt::ControlModifier) && !modifiers.testFlag(Qt::AltModifier);
+    const QString text = event.text();
+    if (!text.isEmpty())
+        press.text = text.size() > 1 && text.at(0).isHighSurrogate() && text.at(1).isLowSurrogate()
+                         ? QChar::surrogateToUcs4(text.at(0), text.at(1))
+                         : text.at(0).unicode();
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        press.key = form::KeyName::Tab;
+        break;
+    case Qt::Key_Backspace:
+        press.key = form::KeyName::Backspace;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        press.key = form::KeyName::Enter;
+        break;
+    case Qt::Key_Escape:
+        press.key = form::KeyName::Escape;
+        break;
+    default:
+        if (modifiers.testFlag(Qt::KeypadModifier) && (key == Qt::Key_Period || key == Qt::Key_Comma))
+            press.key = form::KeyName::KeypadDecimal;
+        else if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+            press.key = form::KeyName::Letter;
+            press.letter = static_cast<char32_t>(U'A' + (key - Qt::Key_A));
+        }
+        break;
+    }
+    return press;
 }
 
 } // namespace
 
-std::optional<QChar> typedCharacter(const QKeyEvent& event, char decimalSeparator)
+std::optional<char32_t> typedCharacter(const QKeyEvent& event, char decimalSeparator)
 {
-    const int key = event.key();
-    const Qt::KeyboardModifiers modifiers = event.modifiers();
-    const bool control = modifiers.testFlag(Qt::ControlModifier) && !modifiers.testFlag(Qt::AltModifier);
-
-    switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return std::nullopt;
-    case Qt::Key_Backspace:
-        return QChar(control ? 127 : 8);
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return QChar(13);
-    case Qt::Key_Escape:
-        return QChar(27);
-    default:
-        break;
-    }
-    if (isKeypadDecimalKey(event) && !control)
-        return QChar::fromLatin1(decimalSeparator != '\0' ? decimalSeparator : '.');
-    if (control && key >= Qt::Key_A && key <= Qt::Key_Z)
-        return QChar(key - Qt::Key_A + 1);
-    const QString text = event.text();
-    if (text.isEmpty() || (text.at(0).unicode() < 32 && !control) || text.at(0).unicode() == 127)
-        return std::nullopt;
-    return text.at(0);
+    return form::TypedCharacter(keyPressOf(event), decimalSeparator);
 }

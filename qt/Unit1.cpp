@@ -1,8 +1,9 @@
-#include "Unit1.h"
+#include "qt/Unit1.h"
 
-#include "Application.h"
+#include "qt/Application.h"
 #include "EntryLength.h"
 #include "EntryTable.h"
+#include "Exception.h"
 #include "OutOfResources.h"
 #include "Formula.h"
 #include "LayoutFonts.h"
@@ -50,16 +51,15 @@ TForm1::TForm1(QWidget* parent)
     const QSize clientArea(width(), height() - ui->MainMenu1->height());
     move(DesignedPosition(QStringLiteral(":/forms/Unit1.ui")));
 
-    imageList1_ = new TQtImageList(this, QStringLiteral(":/imagelists/ImageList1.txt"));
+    imageList1_ = new TQtImageList(this, "ImageList1");
     imageList1_->Name = "ImageList1";
     trayIcon1_ = new TTrayIcon(this, *TApplication::Instance(), ShellNotificationArea());
     trayIcon1_->Name = "TrayIcon1";
-    imageList2_ = new TQtImageList(this, QStringLiteral(":/imagelists/ImageList2.txt"));
+    imageList2_ = new TQtImageList(this, "ImageList2");
     imageList2_->Name = "ImageList2";
     popupMenu1_ = new TQtPopupMenu(this);
     popupMenu1_->Name = "PopupMenu1";
-    popupMenu1_->menu()->addAction(ui->N3);
-    popupMenu1_->menu()->addAction(ui->N4);
+    connectMenuCommands();
     resolveMenuImages();
     auto* menuBarStyle = new MenuBarPictureStyle;
     menuBarStyle->setParent(ui->MainMenu1);
@@ -74,14 +74,23 @@ TForm1::TForm1(QWidget* parent)
     }
     connect(ui->Button17, &QPushButton::clicked, this, &TForm1::Button17Click);
     connect(ui->Button18, &QPushButton::clicked, this, &TForm1::Button18Click);
-    connect(ui->N1, &QAction::triggered, this, &TForm1::N1Click);
-    connect(ui->H1, &QAction::triggered, this, &TForm1::H1Click);
-    connect(ui->X1, &QAction::triggered, this, &TForm1::X1Click);
-    connect(ui->N3, &QAction::triggered, this, &TForm1::N3Click);
-    connect(ui->N4, &QAction::triggered, this, &TForm1::N4Click);
 }
 
 TForm1::~TForm1() = default;
+
+// The tray menu holds the items of the layout that are on no menu of the
+// bar; every item runs the command the layout data gives it.
+void TForm1::connectMenuCommands()
+{
+    for (const layout::MenuCommand& row : layout::kMenuCommands) {
+        auto* action = findChild<QAction*>(QString::fromLatin1(row.item.data(), static_cast<qsizetype>(row.item.size())));
+        if (action == nullptr)
+            throw calc::Exception("No menu item " + std::string(row.item) + " in the window's layout");
+        if (row.menu == layout::Menu::PopupMenu1)
+            popupMenu1_->menu()->addAction(action);
+        connect(action, &QAction::triggered, this, [this, command = row.command] { handlers_.MenuCommand(command); });
+    }
+}
 
 // Menu items and the menu bar's item name their picture in ImageList1 by
 // index; the menu bar's style draws its item's picture beside the caption.
@@ -119,16 +128,17 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* press = static_cast<QKeyEvent*>(event);
-        const std::optional<QChar> typed = typedCharacter(*press, NumberFormat().decimalSeparator);
+        const std::optional<char32_t> typed = typedCharacter(*press, NumberFormat().decimalSeparator);
         if (typed) {
-            QChar key = *typed;
-            Edit4KeyPress(watched, key);
-            if (key == QChar(0))
+            char32_t key = *typed;
+            handlers_.Edit4KeyPress(key);
+            if (key == 0)
                 return true;
             // The entry receives the character typed (the keypad's decimal
             // key types the separator), not the one the keyboard printed.
-            if (!press->text().isEmpty() && press->text() != QString(key)) {
-                QKeyEvent retyped(QEvent::KeyPress, press->key(), press->modifiers(), QString(key),
+            const QString text = QString::fromUcs4(&key, 1);
+            if (!press->text().isEmpty() && press->text() != text) {
+                QKeyEvent retyped(QEvent::KeyPress, press->key(), press->modifiers(), text,
                                   press->isAutoRepeat(), press->count());
                 QCoreApplication::sendEvent(watched, &retyped);
                 return true;

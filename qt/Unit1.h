@@ -68,6 +68,7 @@ protected:
 
 private:
     QLineEdit* field(form::Field name) const { return fields_[static_cast<std::size_t>(name)]; }
+    void connectMenuCommands();
     void resolveMenuImages();
     void loadTrayIcon();
 

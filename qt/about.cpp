@@ -1,7 +1,7 @@
 #include "about.h"
 
 #include "Exception.h"
-#include "LayoutTables.h"
+#include "Layout.generated.h"
 #include "ProductInfo.h"
 #include "ui_about.h"
 
@@ -11,12 +11,19 @@ Taboutfrm* aboutfrm = nullptr;
 
 namespace {
 
-// The build settings a label of the layout names in the About table.
-const std::pair<const char*, const char*> kBuildValues[] = {
-    {"version", PRICECALC_VERSION},
-    {"email", PRICECALC_CONTACT_EMAIL},
-    {"website", PRICECALC_CONTACT_WEBSITE},
-};
+// The build setting of each value a label of the layout ends with.
+const char* buildValue(layout::BuildValue value)
+{
+    switch (value) {
+    case layout::BuildValue::version:
+        return PRICECALC_VERSION;
+    case layout::BuildValue::email:
+        return PRICECALC_CONTACT_EMAIL;
+    case layout::BuildValue::website:
+        return PRICECALC_CONTACT_WEBSITE;
+    }
+    return "";
+}
 
 } // namespace
 
@@ -25,15 +32,12 @@ Taboutfrm::Taboutfrm(QWidget* parent) : TInfoDialog(parent), ui(std::make_unique
 {
     auto* body = new QWidget;
     ui->setupUi(body);
-    const form::LayoutTable table = ReadLayoutTable(QStringLiteral(":/layouts/AboutValues.txt"));
-    form::RequireValues(table, "AboutValues", {"version", "email", "website"});
-    for (const auto& [labelName, valueName] : table) {
-        auto* label = body->findChild<QLabel*>(QString::fromStdString(labelName));
+    for (const layout::AboutValue& row : layout::kAboutValues) {
+        const QString name = QString::fromUtf8(row.label.data(), static_cast<qsizetype>(row.label.size()));
+        auto* label = body->findChild<QLabel*>(name);
         if (label == nullptr)
-            throw calc::Exception("AboutValues: no label " + labelName + " in the About layout");
-        for (const auto& [name, value] : kBuildValues)
-            if (valueName == name)
-                label->setText(label->text() + QString::fromUtf8(value));
+            throw calc::Exception("AboutValues: no label " + name.toStdString() + " in the About layout");
+        label->setText(label->text() + QString::fromUtf8(buildValue(row.value)));
     }
     adoptBody(body);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The About dialog: version, supported systems and the maker's contact lines.
-#include "InfoDialog.h"
+#include "qt/InfoDialog.h"
 
 namespace Ui {
 class Taboutfrm;

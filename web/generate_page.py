@@ -2,10 +2,10 @@
 """Builds pricecalc.html, the browser edition, as one self-contained file.
 
 The window and the two dialogs are laid out from the desktop's own Designer
-forms: captions, positions, sizes, fonts, colours, accessible names and tab
-order are read from the .ui files, the menu pictures from the image list, the
-system colours, the picture labels' pictures, the About dialog's build values
-and what each menu command does from the tables beside the layouts. Everything
+forms, as layout/layout_data.py reads them with the tables beside them:
+captions, positions, sizes, fonts, colours, accessible names and tab order,
+the menu pictures, the picture labels' pictures, the About dialog's build
+values and the command of each menu item. Everything
 the page needs is inlined (style, script, the wasm core, the pictures), and the
 page's Content-Security-Policy admits exactly those inline parts and nothing
 remote.
@@ -21,9 +21,11 @@ import html
 import pathlib
 import re
 import sys
-import xml.etree.ElementTree as ElementTree
 
 import hosted_app
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "layout"))
+import layout_data  # noqa: E402
 
 # Font faces the layouts name, as CSS stacks: the face itself where it exists,
 # then faces of the same kind on other systems.
@@ -34,28 +36,11 @@ FONT_STACKS = {
            '"Noto Serif CJK SC", serif',
 }
 
-# Properties the page knows how to show; anything else in a layout is refused.
-KNOWN_PROPERTIES = {
-    "QMainWindow": {"geometry", "windowTitle", "styleSheet", "layoutFont", "systemColour"},
-    "QDialog": {"geometry", "styleSheet", "layoutFont", "systemColour"},
-    "QWidget": {"geometry", "windowTitle"},
-    "QLabel": {"geometry", "text", "buddy", "styleSheet", "layoutFont", "scaledContents", "alignment"},
-    "QLineEdit": {"geometry", "readOnly", "accessibleName", "systemColour", "maxLength"},
-    "QFrame": {"geometry", "frameShape", "frameShadow", "lineWidth", "styleSheet", "layoutFont"},
-    "QPushButton": {"geometry", "text", "styleSheet", "layoutFont", "autoDefault", "default", "icon"},
-    "QMenuBar": {"geometry"},
-    "QMenu": {"title", "imageIndex"},
-    "action": {"text", "imageIndex"},
-}
+# What the page does with each menu action of the layout data: it has a
+# handler for some; a page cannot end itself, so Close is left out.
+PAGE_ACTIONS = {"ShowFormula": True, "ShowAbout": True, "Close": False}
 
-# What the page does with each command of resources/layouts/MenuCommands.txt:
-# it has a handler for some; a page cannot end itself, so Close is left out.
-PAGE_COMMANDS = {"ShowFormula": True, "ShowAbout": True, "Close": False}
-ABOUT_VALUES = {"version", "email", "website"}
-
-
-class LayoutError(Exception):
-    pass
+LayoutError = layout_data.LayoutError
 
 
 def refuse(what):
@@ -63,78 +48,27 @@ def refuse(what):
 
 
 class Widget:
-    def __init__(self, element):
-        self.cls = element.get("class") if element.tag == "widget" else element.tag
-        self.name = element.get("name")
-        if self.cls not in KNOWN_PROPERTIES:
-            refuse(f"{self.name}: unknown widget class {self.cls}")
-        self.props = {}
-        for prop in element.findall("property"):
-            key = prop.get("name")
-            if key not in KNOWN_PROPERTIES[self.cls]:
-                refuse(f"{self.name}: unknown property {key} of {self.cls}")
-            self.props[key] = property_value(prop)
-        self.children = [Widget(child) for child in element.findall("widget")]
-        self.actions = [child.get("name") for child in element.findall("addaction")]
+    """A widget of the layout data as the page places it: its property
+    values by name, which the page may adjust before it writes the widget."""
+
+    def __init__(self, source):
+        self.cls = source.cls
+        self.name = source.name
+        self.props = {name: prop.value for name, prop in source.props.items()}
+        self.children = [Widget(child) for child in source.children]
+        self.actions = [name for name, _line in source.added]
 
     def geometry(self):
         return self.props.get("geometry")
 
 
-def property_value(prop):
-    (value,) = list(prop)
-    if value.tag == "rect":
-        return tuple(int(value.find(axis).text) for axis in ("x", "y", "width", "height"))
-    if value.tag in ("string", "cstring", "enum", "set"):
-        return value.text or ""
-    if value.tag == "bool":
-        return value.text == "true"
-    if value.tag == "number":
-        return int(value.text)
-    if value.tag == "iconset":
-        return value.find("normaloff").text
-    refuse(f"unknown property value <{value.tag}>")
+def load_form(data, stem):
+    form = data.forms[stem]
+    return Widget(form.root), {name: Widget(action) for name, action in form.actions.items()}, form.tabstops
 
 
-def load_form(path):
-    root = ElementTree.parse(path).getroot()
-    top = Widget(root.find("widget"))
-    actions = {a.get("name"): Widget(a) for a in root.find("widget").findall("action")}
-    tabstops = [t.text for t in root.findall("tabstops/tabstop")]
-    return top, actions, tabstops
-
-
-def load_table(path, value_pattern=r".+"):
-    """A table beside the layouts: "name = value" lines, # comments."""
-    rows = {}
-    for number, line in enumerate(pathlib.Path(path).read_text().splitlines(), 1):
-        line = line.strip()
-        if not line or line.startswith("#"):
-            continue
-        match = re.fullmatch(r"(\w+)\s*=\s*(" + value_pattern + ")", line)
-        if not match:
-            refuse(f"{path}:{number}: not a row of this table: {line!r}")
-        if match.group(1) in rows:
-            refuse(f"{path}:{number}: {match.group(1)} given twice")
-        rows[match.group(1)] = match.group(2)
-    if not rows:
-        refuse(f"{path}: no rows")
-    return rows
-
-
-def load_colours(path):
-    """The system colours, "clMenu = #FFFFFF", as CSS colours."""
-    rows = load_table(path, r"#[0-9A-Fa-f]{6}")
-    return {name: "rgb({}, {}, {})".format(*(int(value[i:i + 2], 16) for i in (1, 3, 5)))
-            for name, value in rows.items()}
-
-
-def load_choices(path, choices):
-    rows = load_table(path)
-    for name, value in rows.items():
-        if value not in choices:
-            refuse(f"{path}: {name} = {value}: unknown, expected one of {', '.join(sorted(choices))}")
-    return rows
+def css_colour(rgb):
+    return f"rgb({rgb >> 16}, {(rgb >> 8) & 0xFF}, {rgb & 0xFF})"
 
 
 def css_font(layout_font, owner):
@@ -346,9 +280,7 @@ class Page:
             for action_name in menu.actions:
                 if action_name not in actions:
                     refuse(f"{menu.name}: unknown action {action_name}")
-                if action_name not in commands:
-                    refuse(f"{action_name}: no row in the table of menu commands")
-                if not PAGE_COMMANDS[commands[action_name]]:
+                if not PAGE_ACTIONS[commands[action_name].action]:
                     continue
                 action = actions[action_name]
                 text, action_key = caption_html(action.props["text"])
@@ -356,7 +288,7 @@ class Page:
                 if "imageIndex" in action.props:
                     picture = image_html(images[action.props["imageIndex"]])
                 entries.append(f'<button id="{action_name}" class="menuitem" type="button" role="menuitem" '
-                               f'tabindex="-1" data-access-key="{action_key}" data-command="{commands[action_name]}">'
+                               f'tabindex="-1" data-access-key="{action_key}" data-command="{commands[action_name].command}">'
                                f'{picture}<span>{text}</span></button>')
             # The menu bar's item shows its picture beside its caption, as on the desktop.
             title_picture = ""
@@ -397,16 +329,17 @@ def csp_hash(text):
 
 def build(args):
     resources = pathlib.Path(args.resources)
-    layouts = resources / "layouts"
-    page = Page(load_colours(layouts / "SystemColours.txt"), resources, load_table(layouts / "Pictures.txt"))
+    data = layout_data.read(str(resources))
+    for font in layout_data.LAYOUT_FONTS:
+        css_font(font, "the layout fonts")
+    page = Page({name: css_colour(rgb) for name, rgb in data.colours.items()}, resources, data.pictures)
 
-    window, actions, tabstops = load_form(resources / "Unit1.ui")
+    window, actions, tabstops = load_form(data, "Unit1")
     if window.cls != "QMainWindow":
         refuse("Unit1.ui: the calculator window is no QMainWindow")
     tab_index = {name: index + 1 for index, name in enumerate(tabstops)}
-    images = [resources / line.strip()
-              for line in (resources / "imagelists" / "ImageList1.txt").read_text().splitlines() if line.strip()]
-    commands = load_choices(layouts / "MenuCommands.txt", PAGE_COMMANDS)
+    images = [resources / file for file in data.image_lists[layout_data.MENU_IMAGES]]
+    commands = {item.name: item for item in data.menu_items}
 
     menubar = next(w for w in window.children if w.cls == "QMenuBar")
     central = next(w for w in window.children if w.cls == "QWidget")
@@ -421,12 +354,12 @@ def build(args):
     # The client area lies below the menu bar.
     central.props["geometry"] = (0, menu_height, width, height - menu_height)
 
-    frame, _, _ = load_form(resources / "InfoDialog.ui")
-    formula, _, _ = load_form(resources / "Formula.ui")
-    about, _, _ = load_form(resources / "about.ui")
+    frame, _, _ = load_form(data, "InfoDialog")
+    formula, _, _ = load_form(data, "Formula")
+    about, _, _ = load_form(data, "about")
     # The version and the contact values the desktop's About dialog appends too.
     values = {"version": args.version, "email": args.email, "website": args.website}
-    contact = {label: values[value] for label, value in load_choices(layouts / "AboutValues.txt", ABOUT_VALUES).items()}
+    contact = {label: values[value] for label, value in data.about_values.items()}
     dialogs = page.dialog_html(frame, formula, {}) + page.dialog_html(frame, about, contact)
     body = (page.menu_html(menubar, actions, images, commands)
             + page.widget_html(central, tab_index))

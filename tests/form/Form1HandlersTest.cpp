@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 using form::Field;
 using Calls = std::vector<std::string>;
 
@@ -119,12 +122,72 @@ TEST_F(Form1Handlers, MenuCommandsOpenTheirDialogOrCloseTheWindow)
     }
 }
 
+// Every shell hands the handlers the command number of the item chosen.
+TEST_F(Form1Handlers, AMenuCommandDoesWhatTheLayoutDataSaysAndAnyOtherNumberNothing)
+{
+    auto expected = [](layout::MenuAction action) -> std::string {
+        switch (action) {
+        case layout::MenuAction::ShowFormula: return "modal Formulafrm";
+        case layout::MenuAction::ShowAbout: return "modal aboutfrm";
+        case layout::MenuAction::Close: return "close";
+        }
+        return "";
+    };
+    int lowest = layout::kMenuCommands.front().command, highest = lowest;
+    for (const layout::MenuCommand& row : layout::kMenuCommands) {
+        shell.calls.clear();
+        handlers.MenuCommand(row.command);
+        EXPECT_EQ(shell.calls, (Calls{expected(row.action)})) << row.item;
+        lowest = std::min(lowest, row.command);
+        highest = std::max(highest, row.command);
+    }
+    for (int other : {0, lowest - 1, highest + 1}) {
+        shell.calls.clear();
+        handlers.MenuCommand(other);
+        EXPECT_EQ(shell.calls, Calls{}) << other;
+    }
+}
+
 TEST_F(Form1Handlers, ACutPasteIsReported)
 {
     handlers.EntryCut(32767);
     ASSERT_EQ(shell.messages.size(), 1u);
     EXPECT_EQ(shell.messages[0], (form::MessageRequest{form::MessageKind::Information, "提示",
                                                        "每项最多可输入 32767 个字符，超出部分已舍去。", "确定"}));
+}
+
+TEST_F(Form1Handlers, OneCutNoticeAtATimeWhileABlockingBoxShows)
+{
+    int refusalsWhileShown = 0;
+    shell.whileShowing = [&] {
+        for (; refusalsWhileShown < 3; ++refusalsWhileShown)
+            handlers.EntryCut(32767);
+    };
+    handlers.EntryCut(32767);
+    EXPECT_EQ(shell.messages.size(), 1u);
+    EXPECT_EQ(refusalsWhileShown, 3);
+    handlers.EntryCut(32767); // the box has closed: a new refusal is told again
+    EXPECT_EQ(shell.messages.size(), 2u);
+}
+
+TEST_F(Form1Handlers, OneCutNoticeAtATimeUntilANonBlockingBoxCloses)
+{
+    shell.blocking = false;
+    handlers.EntryCut(32767);
+    handlers.EntryCut(32767);
+    EXPECT_EQ(shell.messages.size(), 1u);
+    handlers.MessageClosed();
+    handlers.EntryCut(32767);
+    EXPECT_EQ(shell.messages.size(), 2u);
+}
+
+TEST_F(Form1Handlers, ANoticeThatFailsToShowDoesNotSilenceTheNext)
+{
+    shell.whileShowing = [] { throw std::runtime_error("no box"); };
+    EXPECT_THROW(handlers.EntryCut(32767), std::runtime_error);
+    shell.whileShowing = nullptr;
+    handlers.EntryCut(32767);
+    EXPECT_EQ(shell.messages.size(), 2u);
 }
 
 struct KeyRow {

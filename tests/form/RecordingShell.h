@@ -4,6 +4,7 @@
 #include "Form1Shell.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ public:
     std::vector<form::MessageRequest> messages;
     calc::NumberFormatSettings settings;
     std::string title = "Pricecalc";
+    bool blocking = true;
+    // Runs inside ShowMessage, as a box's own message loop runs other handlers.
+    std::function<void()> whileShowing;
 
     std::string& text(form::Field field) { return texts[static_cast<std::size_t>(field)]; }
 
@@ -28,7 +32,10 @@ public:
     {
         calls.push_back("message");
         messages.push_back(request);
+        if (whileShowing)
+            whileShowing();
     }
+    bool MessagesBlock() const override { return blocking; }
     void ShowModal(form::Dialog dialog) override { calls.push_back("modal " + std::string(form::DialogName(dialog))); }
     void CloseMainWindow() override { calls.push_back("close"); }
     std::string ApplicationTitle() const override { return title; }

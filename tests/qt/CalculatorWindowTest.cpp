@@ -1,5 +1,5 @@
 // The calculator window on Qt's offscreen platform.
-#include "Application.h"
+#include "qt/Application.h"
 #include "CalculationRequest.h"
 #include "Exceptions.h"
 #include "LayoutFonts.h"
@@ -13,7 +13,7 @@
 #include "TrayFakes.h"
 #include "TrayIcon.h"
 #include "MessageWindow.h"
-#include "Unit1.h"
+#include "qt/Unit1.h"
 #include "ui_Unit1.h"
 
 #include <QClipboard>

@@ -1,10 +1,10 @@
 // The Formula and About dialogs shown from the calculator window's menus.
-#include "Application.h"
+#include "qt/Application.h"
 #include "Formula.h"
 #include "LayoutFonts.h"
 #include "QtNotificationArea.h"
 #include "TrayFakes.h"
-#include "Unit1.h"
+#include "qt/Unit1.h"
 #include "about.h"
 #include "ui_InfoDialog.h"
 #include "ui_Unit1.h"

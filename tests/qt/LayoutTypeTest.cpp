@@ -1,12 +1,12 @@
 // The type of the window and the dialogs: the faces and metrics the layouts
 // are drawn for, and every caption's ink inside its label.
-#include "Application.h"
+#include "qt/Application.h"
 #include "Formula.h"
 #include "QtTrayParts.h"
 #include "LayoutFonts.h"
 #include "QtNotificationArea.h"
 #include "TrayFakes.h"
-#include "Unit1.h"
+#include "qt/Unit1.h"
 #include "about.h"
 #include "ui_Formula.h"
 #include "ui_InfoDialog.h"

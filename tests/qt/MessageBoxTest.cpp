@@ -1,13 +1,13 @@
 // The real message boxes: plain text, and always within the screen's
 // available area whatever they quote; and the entries' length limit, which
 // reports a paste it cuts.
-#include "Application.h"
+#include "qt/Application.h"
 #include "BoxText.h"
 #include "MessageDialogs.h"
 #include "MessageRecorder.h"
 #include "QtNotificationArea.h"
 #include "TrayFakes.h"
-#include "Unit1.h"
+#include "qt/Unit1.h"
 #include "ui_Unit1.h"
 
 #include <QClipboard>

@@ -1,6 +1,6 @@
 // The layout fonts where the screen scales the layout (run with QT_SCALE_FACTOR=2
 // and, for comparison, without it).
-#include "Application.h"
+#include "qt/Application.h"
 #include "LayoutFonts.h"
 
 #include <QImage>

@@ -1,17 +1,22 @@
-// Generated entry sets and the native core's outcome for each, one JSON line
-// per set, for the comparison with the wasm core under node.
+// Generated entry sets and what the window's handlers make of each on the
+// native core, one JSON line per set, for the comparison with the same
+// handlers in the page's wasm module under node.
 //
 //   differential_rows COUNT SEED SEPARATOR
 //
-// Each line: {"texts":[12 texts],"kind":"Computed|MissingValue|Failed",
-// "fob":...,"cfr":...,"cfi":...,"message":...} with null for an absent text.
+// Each line: {"fields":{"Edit4":...},"calls":[...],"messages":[...]}: the
+// entry fields' texts, then what OK did through a recording shell (the
+// shell calls, in order, and each box asked for, {"kind":"information" or
+// "error","caption":...,"text":...,"button":...}).
 #include "CalculationRequest.h"
-#include "NumberFormatSettings.h"
+#include "EntryTable.h"
+#include "Form1Handlers.h"
+#include "ProgramTexts.h"
+#include "RecordingShell.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace {
@@ -122,22 +127,6 @@ void writeJsonString(std::string& out, const std::string& text)
     out += '"';
 }
 
-void writeJsonText(std::string& out, const std::optional<std::string>& text)
-{
-    if (text)
-        writeJsonString(out, *text);
-    else
-        out += "null";
-}
-
-// The one place where the separator reaches the core.
-calc::CalculationOutcome calculate(const calc::EntrySet& entries, char separator)
-{
-    calc::NumberFormatSettings settings;
-    settings.decimalSeparator = separator;
-    return calc::CalculatePrices(entries, settings);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -149,29 +138,46 @@ int main(int argc, char** argv)
     const long count = std::strtol(argv[1], nullptr, 10);
     const char separator = argv[3][0];
     Random random(std::strtoull(argv[2], nullptr, 10));
-    static const char* const kKinds[] = {"Computed", "MissingValue", "Failed"};
+    RecordingShell shell;
+    shell.settings.decimalSeparator = separator;
+    // The page's file name, through the title rule.
+    shell.title = form::ApplicationTitleFromPath("pricecalc.html");
+    form::TForm1Handlers handlers(shell);
     std::string line;
     for (long row = 0; row < count; ++row) {
         const calc::EntrySet entries = entrySet(random, separator);
-        const calc::CalculationOutcome outcome = calculate(entries, separator);
-        line = "{\"texts\":[";
-        for (std::size_t letter = 0; letter < entries.texts.size(); ++letter) {
-            if (letter > 0)
+        line = "{\"fields\":{";
+        for (const auto& [letter, field] : form::kLetterFields) {
+            shell.text(field) = entries[letter];
+            if (line.back() != '{')
                 line += ',';
-            writeJsonString(line, entries.texts[letter]);
+            writeJsonString(line, std::string(form::FieldName(field)));
+            line += ':';
+            writeJsonString(line, entries[letter]);
         }
-        line += "],\"kind\":\"";
-        line += kKinds[outcome.kind];
-        line += "\",\"fob\":";
-        writeJsonText(line, outcome.results.fob);
-        line += ",\"cfr\":";
-        writeJsonText(line, outcome.results.cfr);
-        line += ",\"cfi\":";
-        writeJsonText(line, outcome.results.cfi);
-        line += ",\"message\":";
-        writeJsonText(line, outcome.kind == calc::CalculationOutcome::Failed ? std::optional(outcome.message)
-                                                                             : std::nullopt);
-        line += "}\n";
+        shell.calls.clear();
+        shell.messages.clear();
+        handlers.Button17Click();
+        line += "},\"calls\":[";
+        for (const std::string& call : shell.calls) {
+            if (line.back() != '[')
+                line += ',';
+            writeJsonString(line, call);
+        }
+        line += "],\"messages\":[";
+        for (const form::MessageRequest& message : shell.messages) {
+            if (line.back() != '[')
+                line += ',';
+            line += message.kind == form::MessageKind::Error ? "{\"kind\":\"error\"" : "{\"kind\":\"information\"";
+            line += ",\"caption\":";
+            writeJsonString(line, message.caption);
+            line += ",\"text\":";
+            writeJsonString(line, message.text);
+            line += ",\"button\":";
+            writeJsonString(line, message.button);
+            line += '}';
+        }
+        line += "]}\n";
         std::fputs(line.c_str(), stdout);
     }
     return 0;

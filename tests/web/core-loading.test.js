@@ -1,4 +1,5 @@
-// Loading the wasm core as the page does: a binary that does not compile
+// Loading the wasm module as the page does, and driving it as the page does:
+// through the window's handlers over a shell. A binary that does not compile
 // must reject the page's promise, so that the page reports it instead of
 // waiting for a core that never comes.
 'use strict';
@@ -7,6 +8,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { it } = require('node:test');
+const { RecordingShell } = require('./recording-shell');
 
 const PricecalcCore = require(path.join(__dirname, '..', '..', 'web', 'page', 'core-bridge.js'));
 const wasmDir = path.resolve(process.env.PRICECALC_WASM_DIR);
@@ -18,13 +20,23 @@ it('rejects a binary that does not compile, with the compiler\'s error', async (
   await assert.rejects(PricecalcCore.create(factory, cut), WebAssembly.CompileError);
 });
 
-it('computes the worked example from the real binary, entry buffers reused across sets', async () => {
+it('shows, computes and clears the worked example from the real binary through the handlers', async () => {
   const core = await PricecalcCore.create(factory, binary);
-  const worked = ['100', '17', '17', '10', '100', '10', '500', '8.27', '300', '8', '10', '3'];
-  const longer = worked.map((text, letter) => (letter === 0 ? '0'.repeat(200) + text : text));
-  for (const texts of [worked, longer, worked]) {
-    const outcome = core.calculate(texts);
-    assert.deepEqual([outcome.kind, outcome.fob, outcome.cfr, outcome.cfi],
-      ['Computed', '11.42891101', '12.08077834', '12.18803303']);
+  const shell = new RecordingShell();
+  core.attachShell(shell);
+  core.loadSeparators('.', ',');
+  core.FormShow();
+  assert.deepEqual(shell.calls, ['focus Edit4', 'set Edit5=17', 'set Edit6=17', 'set Edit13=10']);
+  Object.assign(shell.texts, { Edit4: '100', Edit7: '10', Edit8: '100', Edit14: '10', Edit9: '500', Edit10: '8.27',
+    Edit11: '300', Edit12: '8', Edit15: '3' });
+  for (const longer of ['', '0'.repeat(200)]) {
+    shell.texts.Edit4 = longer + '100';
+    shell.calls = [];
+    core.Button17Click();
+    assert.deepEqual(shell.calls, ['set Edit1=11.42891101', 'set Edit2=12.08077834', 'set Edit3=12.18803303']);
   }
+  shell.calls = [];
+  core.Button18Click();
+  assert.equal(shell.calls.length, 12);
+  assert.deepEqual(shell.messages, []);
 });

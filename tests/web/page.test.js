@@ -442,3 +442,47 @@ async function windowClip(page) {
     return { x: box.x, y: box.y, width: box.width, height: box.height };
   });
 }
+
+// A core that does not load: the page says so in the error box, captioned by
+// the title rule the core applies everywhere else, under whatever name the
+// page file has.
+describe('a page whose core cannot load', { concurrency: false }, () => {
+  let browser;
+  let folder;
+
+  before(async () => {
+    browser = await launchChromium(['--lang=zh-CN', '--accept-lang=zh-CN']);
+    folder = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'pricecalc-broken-'));
+  });
+  after(async () => {
+    if (browser) await browser.close();
+    if (folder) fs.rmSync(folder, { recursive: true, force: true });
+  });
+
+  const kNames = ['pricecalc.html', 'PRICECALC-Copy.v2.html', 'ÉTÉ Prix.html', 'ΣΩΜΑ.html', 'ЀЏАЯ Цена.html'];
+
+  it('captions the error box with the title rule of the core', async () => {
+    const titles = require('node:child_process').execFileSync(process.env.PRICECALC_APPLICATION_TITLES, kNames,
+      { encoding: 'utf8' }).trimEnd().split('\n');
+    assert.deepEqual(titles.slice(0, 2), ['pricecalc', 'Pricecalc-copy']);
+    // Half the module's text: a binary that does not compile.
+    const broken = fs.readFileSync(kPage, 'utf8').replace(
+      /(<script type="application\/octet-stream" id="pricecalc-core-wasm">)([^<]*)/,
+      (whole, tag, wasm) => tag + wasm.slice(0, (wasm.length >> 3) * 4));
+    for (const [index, name] of kNames.entries()) {
+      const file = path.join(folder, name);
+      fs.writeFileSync(file, broken);
+      const page = await browser.newPage();
+      await page.goto(pathToFileURL(file).href);
+      await page.waitForFunction(() => document.documentElement.dataset.state === 'failed');
+      const dialog = await waitForDialog(page, titles[index]);
+      assert.equal(dialog.name, titles[index], name);
+      // The caption, the compiler's message, the one button.
+      assert.equal(dialog.texts.length, 3, JSON.stringify(dialog.texts));
+      assert.equal(dialog.texts[0], titles[index]);
+      assert.match(dialog.texts[1], /WebAssembly|Compile/, name);
+      assert.equal(dialog.texts[2], 'OK');
+      await page.close();
+    }
+  });
+});

@@ -5,7 +5,6 @@
 
   // The entries of the letters A to L, the only fields that take typing.
   const kEntrySelector = 'input.entry';
-  const kBackspace = '\b';
 
   const byId = (id) => document.getElementById(id);
 
@@ -49,6 +48,17 @@
   function fileName() {
     return decodeURIComponent(location.pathname.split('/').pop() || '') || 'pricecalc.html';
   }
+
+  // The title rule (the name up to its first full stop, every character
+  // after the first in lower case) for the one box the page shows without
+  // its core: the core's own failure to load. The core applies it to every
+  // other box; the page tests hold both to the same names.
+  function applicationTitle(name) {
+    const characters = Array.from(name.split('.')[0]);
+    return characters.map((c, i) => (i === 0 || !kLowerCaseRange.test(c) ? c : c.toLowerCase())).join('');
+  }
+  // The letters whose lower case the rule gives: Latin, Greek and Cyrillic capitals.
+  const kLowerCaseRange = /^[A-Z\u00C0-\u00D6\u00D8-\u00DE\u0100-\u012F\u0132-\u0137\u0139-\u0148\u014A-\u0177\u0178-\u017E\u0391-\u03A1\u03A3-\u03A9\u0400-\u042F]$/u;
 
   // --- Modal dialogs -----------------------------------------------------
 
@@ -124,7 +134,8 @@
     // The error box quotes the run-time library's English messages.
     showMessage: (kind, caption, text, button) => {
       messageShown = true;
-      showMessage(kind, caption, text, button, kind === 'error' ? 'en' : undefined);
+      showMessage(kind, caption, text, button, kind === 'error' ? 'en' : undefined)
+        .then(() => core.MessageClosed());
     },
     showModal: (name) => { showModal(byId(name)); },
     // A page cannot end itself: it has no exit command.
@@ -132,21 +143,13 @@
     fileName: fileName,
   };
 
-  // The character a key types, in the sense of a Windows edit control, or
-  // null for keys that type none (Tab, arrows, Delete, Home, End, F-keys).
+  // The character a key press types, by the rule the desktop's entries
+  // follow, or null for keys that type none (Tab, arrows, Delete, F-keys).
   function typedCharacter(event) {
-    const control = (event.ctrlKey || event.metaKey) && !event.altKey;
-    switch (event.key) {
-      case 'Tab': return null;
-      case 'Backspace': return control ? '\x7f' : kBackspace;
-      case 'Enter': return '\r';
-      case 'Escape': return '\x1b';
-      default: break;
-    }
     const letter = /^Key([A-Z])$/.exec(event.code);
-    if (control && letter) return String.fromCharCode(letter[1].charCodeAt(0) - 64);
-    if (control) return null;
-    return event.key.length === 1 || /^[\uD800-\uDBFF][\uDC00-\uDFFF]$/.test(event.key) ? event.key : null;
+    const text = event.key.length === 1 || /^[\uD800-\uDBFF][\uDC00-\uDFFF]$/.test(event.key) ? event.key : '';
+    return core.TypedCharacter(event.key, letter ? letter[1] : '', (event.ctrlKey || event.metaKey) && !event.altKey,
+      text);
   }
 
   // Shared by all twelve entries: a discarded character never reaches the
@@ -158,6 +161,7 @@
   }
 
   function filterKeyDown(event) {
+    if (!core) return;
     const typed = typedCharacter(event);
     const printable = typed !== null && typed.length === 1 && typed >= ' ' && typed !== '\x7f';
     if (typed === null || printable) return; // printable characters: see filterTypedText
@@ -221,7 +225,7 @@
   }
 
   // The entry's maxlength cuts a paste or a drop silently; the user is told,
-  // once the text is in, and by one box however often the entry refuses.
+  // once the text is in.
   function noteCutInput(event) {
     const entry = event.target;
     const data = event.clipboardData || event.dataTransfer;
@@ -230,7 +234,7 @@
     if (entry.maxLength < 0 || kept + inserted.length <= entry.maxLength) return;
     entry.addEventListener('input', function cut() {
       entry.removeEventListener('input', cut);
-      if (core && !byId('MessageBox').open) core.EntryCut(entry.maxLength);
+      if (core) core.EntryCut(entry.maxLength);
     });
   }
 
@@ -244,15 +248,12 @@
   }
 
   function Button18Click() { if (core) core.Button18Click(); }
-  function N1Click() { if (core) core.N1Click(); }
-  function H1Click() { if (core) core.H1Click(); }
 
   // --- The main menu -----------------------------------------------------
 
   const menuTitle = byId('N2');
   const menu = byId('N2-items');
   const menuItems = Array.from(menu.querySelectorAll('[role="menuitem"]'));
-  const kMenuCommands = { ShowFormula: N1Click, ShowAbout: H1Click };
   let focusBeforeMenu = null;
 
   function openMenu(focusFirst) {
@@ -270,11 +271,10 @@
     if (restoreFocus && focusBeforeMenu) focusBeforeMenu.focus();
   }
 
+  // Each item carries the command number the layout data gives it.
   function runMenuCommand(item) {
-    const command = kMenuCommands[item.dataset.command];
-    if (!command) throw new Error('no command ' + item.dataset.command + ' for menu item ' + item.id);
     closeMenu(true);
-    command();
+    if (core) core.MenuCommand(Number(item.dataset.command));
   }
 
   menuTitle.addEventListener('mousedown', (event) => event.preventDefault()); // keep the caret where it is
@@ -432,7 +432,7 @@
     (window.requestIdleCallback || setTimeout)(readSeparators);
   }, (error) => {
     document.documentElement.dataset.state = 'failed';
-    showMessage('error', fileName(), String(error && error.message || error), 'OK', 'en');
+    showMessage('error', applicationTitle(fileName()), String(error && error.message || error), 'OK', 'en');
   });
 
   if (workerKept) keepUpToDate(worker);

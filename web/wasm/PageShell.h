@@ -9,6 +9,8 @@ public:
     void SetFieldText(form::Field field, std::string_view text) override;
     void FocusField(form::Field field) override;
     void ShowMessage(const form::MessageRequest& request) override;
+    // The page's box does not block its script: it says when it closes.
+    bool MessagesBlock() const override { return false; }
     void ShowModal(form::Dialog dialog) override;
     void CloseMainWindow() override;
     std::string ApplicationTitle() const override;

@@ -1,10 +1,10 @@
-#include "Application.h"
+#include "windows/shell/Application.h"
 
 #include "Exceptions.h"
 #include "MessageBoxes.h"
 #include "Pictures.h"
 #include "ProgramTexts.h"
-#include "RegionalSettings.h"
+#include "windows/shell/RegionalSettings.h"
 #include "Text.h"
 #include "WindowClass.h"
 

@@ -1,6 +1,6 @@
-#include "InfoDialog.h"
+#include "windows/shell/InfoDialog.h"
 
-#include "Application.h"
+#include "windows/shell/Application.h"
 #include "Pictures.h"
 #include "ResourceIds.h"
 #include "Text.h"
@@ -72,15 +72,17 @@ void TInfoDialog::loadPictures()
 {
     if (banner_ != nullptr)
         DeleteObject(banner_);
-    banner_ = DecodeJpegResource(layout_.Dpi() > 96 ? IDR_BANNER_2X : IDR_BANNER, &bannerSize_);
+    banner_ = nullptr;
     if (glyph_ != nullptr)
         DestroyIcon(glyph_);
     glyph_ = nullptr;
     for (std::size_t i = 0; i < layout_.Data().controlCount; ++i) {
         const layout::Control& control = layout_.Data().controls[i];
         HWND window = layout_.Control(control.name);
-        if (control.kind == layout::Kind::Picture)
+        if (control.kind == layout::Kind::Picture) {
+            banner_ = DecodeJpegResource(layout_.Dpi() > 96 ? control.picture + 1 : control.picture, &bannerSize_);
             SetPicture(window, banner_, bannerSize_);
+        }
         if (control.kind == layout::Kind::GlyphButton) {
             glyph_ = LoadIconResource(control.picture, layout_.Scale(16));
             SendMessageW(window, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyph_));

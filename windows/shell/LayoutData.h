@@ -2,6 +2,7 @@
 // The shape of the tables generate_layout.py writes from the layout data:
 // windows, their controls, the menus and the image lists. Lengths are
 // pixels at 96 dpi; the windows scale them to their monitor.
+#include "Layout.generated.h"
 #include "LayoutCounts.generated.h"
 
 #include <cstddef>
@@ -10,7 +11,6 @@ namespace layout {
 
 enum class Kind { Label, Edit, Button, GlyphButton, Panel, Picture, Bevel };
 enum class Bevel { None, Raised, Lowered };
-enum class Menu { MainMenu1, PopupMenu1 };
 
 struct Rect {
     int left, top, width, height;
@@ -35,7 +35,8 @@ struct Control {
     int colour;      // 0xRRGGBB, -1 for the parent's
     bool readOnly;
     int maxLength;   // 0 for the control's own limit
-    int picture;     // icon resource ID of a glyph, 0 for none
+    int picture;     // icon resource ID of a glyph; RCDATA ID of a picture label's
+                     // picture, its twice-sized one the next; 0 for none
     Bevel bevel;
     int lineColour;  // a bevel's line, 0xRRGGBB
     bool tabStop;

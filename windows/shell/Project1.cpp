@@ -1,16 +1,16 @@
 // pricecalc's program block on Windows.
-#include "Application.h"
+#include "windows/shell/Application.h"
 #include "Exceptions.h"
-#include "InfoDialog.h"
+#include "windows/shell/InfoDialog.h"
 #include "LaidOutWindow.h"
-#include "LayoutTable.h"
+#include "Layout.generated.h"
 #include "MessageBoxes.h"
 #include "ProductInfo.h"
 #include "ProgramTexts.h"
 #include "ResourceIds.h"
 #include "Text.h"
 #include "TrayArea.h"
-#include "Unit1.h"
+#include "windows/shell/Unit1.h"
 
 #include <commctrl.h>
 
@@ -19,28 +19,20 @@
 namespace {
 
 // The About dialog's version and the maker's contact values come from the
-// build settings; the table beside the layouts says which label ends with
-// which.
+// build settings; the layout data says which label ends with which.
 std::wstring aboutAdditions(std::string_view label)
 {
-    static const form::LayoutTable table = [] {
-        HMODULE module = GetModuleHandleW(nullptr);
-        HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(IDR_ABOUTVALUES), MAKEINTRESOURCEW(10)); // RT_RCDATA
-        HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
-        const char* text = loaded != nullptr ? static_cast<const char*>(LockResource(loaded)) : nullptr;
-        if (text == nullptr)
-            throw calc::Exception("Cannot read the About values");
-        form::LayoutTable rows = form::ParseLayoutTable(std::string_view(text, SizeofResource(module, found)),
-                                                        "AboutValues");
-        form::RequireValues(rows, "AboutValues", {"version", "email", "website"});
-        return rows;
-    }();
-    for (const auto& [name, value] : table) {
-        if (name != label)
+    for (const layout::AboutValue& row : layout::kAboutValues) {
+        if (row.label != label)
             continue;
-        if (value == "version")
+        switch (row.value) {
+        case layout::BuildValue::version:
             return Widen(PRICECALC_VERSION);
-        return Widen(value == "email" ? PRICECALC_CONTACT_EMAIL : PRICECALC_CONTACT_WEBSITE);
+        case layout::BuildValue::email:
+            return Widen(PRICECALC_CONTACT_EMAIL);
+        case layout::BuildValue::website:
+            return Widen(PRICECALC_CONTACT_WEBSITE);
+        }
     }
     return {};
 }

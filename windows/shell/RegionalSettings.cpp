@@ -1,4 +1,4 @@
-#include "RegionalSettings.h"
+#include "windows/shell/RegionalSettings.h"
 
 #include <windows.h>
 

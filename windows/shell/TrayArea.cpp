@@ -1,6 +1,6 @@
 #include "TrayArea.h"
 
-#include "Application.h"
+#include "windows/shell/Application.h"
 #include "CodePage936.h"
 #include "Dpi.h"
 #include "Pictures.h"

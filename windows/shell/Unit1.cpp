@@ -1,9 +1,9 @@
-#include "Unit1.h"
+#include "windows/shell/Unit1.h"
 
-#include "Application.h"
+#include "windows/shell/Application.h"
 #include "Dpi.h"
 #include "EntryTable.h"
-#include "InfoDialog.h"
+#include "windows/shell/InfoDialog.h"
 #include "MessageBoxes.h"
 #include "Pictures.h"
 #include "ResourceIds.h"
@@ -29,7 +29,6 @@ constexpr UINT WM_ENTRYCUT = WM_APP + 1;
 
 constexpr int kButton17 = 317;
 constexpr int kButton18 = 318;
-constexpr int kN1 = 501, kH1 = 502, kX1 = 503, kN3 = 504, kN4 = 505;
 
 } // namespace
 
@@ -279,28 +278,7 @@ std::string TForm1::ApplicationTitle() const { return TApplication::Instance().T
 
 calc::NumberFormatSettings TForm1::NumberFormat() const { return TApplication::Instance().NumberFormat(); }
 
-void TForm1::Command(int id)
-{
-    switch (id) {
-    case kN1:
-        handlers_.N1Click();
-        break;
-    case kH1:
-        handlers_.H1Click();
-        break;
-    case kX1:
-        handlers_.X1Click();
-        break;
-    case kN3:
-        handlers_.N3Click();
-        break;
-    case kN4:
-        handlers_.N4Click();
-        break;
-    default:
-        break;
-    }
-}
+void TForm1::Command(int id) { handlers_.MenuCommand(id); }
 
 // Every typed character of an entry passes the key filter as the WM_CHAR it
 // is; paste by menu or Shift+Insert arrives as WM_PASTE and is not filtered.
@@ -343,20 +321,11 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_ENTRYCUT: {
-        // One notice at a time however often the entry refuses: refusals
-        // while one waits or shows tell nothing new.
+        // Refusals while one notice waits to be shown tell nothing new.
         cutPending_ = false;
         const layout::Control* entry = layout_.ControlOf(reinterpret_cast<HWND>(lParam));
-        if (entry != nullptr && entry->maxLength > 0 && !reportingCut_) {
-            reportingCut_ = true;
-            try {
-                handlers_.EntryCut(entry->maxLength);
-            } catch (...) {
-                reportingCut_ = false;
-                throw;
-            }
-            reportingCut_ = false;
-        }
+        if (entry != nullptr && entry->maxLength > 0)
+            handlers_.EntryCut(entry->maxLength);
         return 0;
     }
     case DM_GETDEFID:

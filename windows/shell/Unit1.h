@@ -84,5 +84,4 @@ private:
     TInfoDialog* aboutfrm_ = nullptr;
     HWND focus_ = nullptr;
     bool cutPending_ = false;
-    bool reportingCut_ = false;
 };

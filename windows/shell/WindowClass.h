@@ -1,7 +1,7 @@
 #pragma once
 // What every window class of the shell shares: its registration, and a
 // procedure that hands each message to the object owning the window.
-#include "Application.h"
+#include "windows/shell/Application.h"
 
 #include <windows.h>
 

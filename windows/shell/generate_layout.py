@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Writes the Win32 shell's layout tables and resource script from the
-desktop's layout data: the calculator window (Unit1.ui), the dialogs' shared
-frame (InfoDialog.ui) with their bodies (Formula.ui, about.ui), the colour
-scheme and the image lists. Anything the generator does not know is refused,
-so a layout never silently loses a property on Windows.
+layout data as layout/layout_data.py reads it: the calculator window
+(Unit1.ui), the dialogs' shared frame (InfoDialog.ui) with their bodies
+(Formula.ui, about.ui), the colour scheme, the menu commands, the picture
+labels' pictures and the image lists. What a Win32 window cannot show as the
+layout says is refused, so a layout never silently loses a property on
+Windows.
 
     generate_layout.py RESOURCES_DIR OUT_DIR [--convert PROGRAM]
 
@@ -16,18 +18,14 @@ import os
 import re
 import subprocess
 import sys
-import xml.etree.ElementTree as ET
 
-
-class LayoutError(Exception):
-    pass
-
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "layout"))
+import layout_data  # noqa: E402
+from layout_data import LayoutError, refuse  # noqa: E402
 
 # Control IDs the end-to-end tests find controls by: a name's prefix and
 # number give its ID on the calculator window.
 ID_BASES = {"Edit": 100, "Label": 200, "Button": 300, "Panel": 400}
-# Command IDs of the menu items.
-MENU_COMMANDS = {"N1": 501, "H1": 502, "X1": 503, "N3": 504, "N4": 505}
 # A dialog's own controls, other than its glyph button (IDOK).
 DIALOG_ID_BASE = 1000
 IDOK = 1
@@ -45,52 +43,10 @@ FONTS = {
 STRING_BASE = 2000
 IMAGE_LIST_BASES = {"ImageList1": 1100, "ImageList2": 1200}
 GLYPH_BASE = 1300
-
-# The properties each widget class may carry. Values are checked where used.
-KNOWN_PROPERTIES = {
-    "QMainWindow": {"geometry", "windowTitle", "layoutFont", "systemColour"},
-    "QWidget": {"geometry", "windowTitle", "layoutFont", "systemColour"},
-    "QDialog": {"geometry", "layoutFont", "systemColour"},
-    "QLabel": {"geometry", "text", "buddy", "layoutFont", "scaledContents", "alignment"},
-    "QLineEdit": {"geometry", "readOnly", "maxLength", "accessibleName", "systemColour"},
-    "QFrame": {"geometry", "frameShape", "frameShadow", "lineWidth", "styleSheet"},
-    "QPushButton": {"geometry", "text", "layoutFont", "autoDefault", "default", "icon"},
-    "QMenuBar": {"geometry"},
-    "QMenu": {"title", "imageIndex"},
-}
-ACTION_PROPERTIES = {"text", "imageIndex"}
+# Each picture label's picture, and its twice-sized one at the next ID.
+PICTURE_BASE = 1500
 
 BEVEL_LINE = re.compile(r"^QFrame#(\w+) \{ border: none; border-top: 1px solid rgb\((\d+), (\d+), (\d+)\); \}$")
-
-
-def refuse(where, what):
-    raise LayoutError(f"{where}: {what}")
-
-
-def read_colours(path):
-    colours = {}
-    with open(path, encoding="utf-8") as table:
-        for number, line in enumerate(table, 1):
-            line = line.strip()
-            if not line or line.startswith("#"):
-                continue
-            match = re.fullmatch(r"(\w+) = #([0-9A-Fa-f]{6})", line)
-            if not match:
-                refuse(f"{path}:{number}", f"not a colour line: {line!r}")
-            colours[match.group(1)] = int(match.group(2), 16)
-    return colours
-
-
-def read_image_list(path):
-    entries = []
-    with open(path, encoding="utf-8") as table:
-        for line in table:
-            line = line.strip()
-            if line and not line.startswith("#"):
-                entries.append(line)
-    if not entries:
-        refuse(path, "an empty image list")
-    return entries
 
 
 class Strings:
@@ -103,59 +59,6 @@ class Strings:
         if text not in self.ids:
             self.ids[text] = STRING_BASE + len(self.ids)
         return self.ids[text]
-
-
-def properties_of(element, where, allowed):
-    props = {}
-    for prop in element.findall("property"):
-        name = prop.get("name")
-        if name not in allowed:
-            refuse(where, f"unknown property {name!r}")
-        if len(prop) != 1:
-            refuse(where, f"property {name!r} has no single value")
-        props[name] = prop[0]
-    return props
-
-
-def text_value(value, where):
-    if value.tag not in ("string", "cstring"):
-        refuse(where, f"expected a string, found <{value.tag}>")
-    return value.text or ""
-
-
-def bool_value(value, where):
-    if value.tag != "bool" or value.text not in ("true", "false"):
-        refuse(where, "expected true or false")
-    return value.text == "true"
-
-
-def number_value(value, where):
-    if value.tag != "number" or not re.fullmatch(r"\d+", value.text or ""):
-        refuse(where, "expected a number")
-    return int(value.text)
-
-
-def rect_value(value, where):
-    if value.tag != "rect":
-        refuse(where, "geometry is no rect")
-    parts = {child.tag: int(child.text) for child in value}
-    if set(parts) != {"x", "y", "width", "height"}:
-        refuse(where, "geometry without x, y, width and height")
-    return parts["x"], parts["y"], parts["width"], parts["height"]
-
-
-def font_value(value, where):
-    name = text_value(value, where)
-    if name not in FONTS:
-        refuse(where, f"unknown layout font {name!r}")
-    return name
-
-
-def colour_value(value, where, colours):
-    name = text_value(value, where)
-    if name not in colours:
-        refuse(where, f"unknown system colour {name!r}")
-    return colours[name]
 
 
 class Control:
@@ -184,108 +87,75 @@ class Control:
         return self.kind in ("Edit", "Button", "GlyphButton")
 
 
-def read_widget(widget, where, colours, pictures):
-    cls = widget.get("class")
-    name = widget.get("name")
-    here = f"{where}: {name}"
-    if cls not in KNOWN_PROPERTIES or cls in ("QMainWindow", "QDialog", "QMenuBar", "QMenu"):
-        refuse(here, f"unknown widget class {cls!r}")
-    props = properties_of(widget, here, KNOWN_PROPERTIES[cls])
+def read_widget(widget, colours, pictures):
+    cls = widget.cls
+    name = widget.name
+    here = widget.where
+    props = widget.props
     if "geometry" not in props:
-        refuse(here, "no geometry")
-    rect = rect_value(props["geometry"], here)
+        refuse(here, f"{name}: no geometry")
+    rect = widget.prop("geometry")
 
     if cls == "QLabel":
-        picture = "scaledContents" in props
-        if picture:
-            if not bool_value(props["scaledContents"], here) or "text" in props:
-                refuse(here, "a picture label is scaled and has no text")
-            if "alignment" not in props or props["alignment"].text != "Qt::AlignCenter":
-                refuse(here, "a picture label is centred")
+        if "scaledContents" in props:
+            if not widget.prop("scaledContents") or "text" in props:
+                refuse(here, f"{name}: a picture label is scaled and has no text")
+            if widget.prop("alignment") != "Qt::AlignCenter":
+                refuse(here, f"{name}: a picture label is centred")
             control = Control("Picture", name, here)
+            control.picture = pictures.label_picture(name)
         else:
             if "alignment" in props:
-                refuse(here, "alignment on a text label")
+                refuse(here, f"{name}: alignment on a text label")
             control = Control("Label", name, here)
-            control.caption = text_value(props["text"], here) if "text" in props else ""
-            if "buddy" in props:
-                control.buddy = text_value(props["buddy"], here)
+            control.caption = widget.prop("text", "")
+            control.buddy = widget.prop("buddy")
     elif cls == "QLineEdit":
         control = Control("Edit", name, here)
-        if "readOnly" in props:
-            control.read_only = bool_value(props["readOnly"], here)
-        if "maxLength" in props:
-            control.max_length = number_value(props["maxLength"], here)
-        if "accessibleName" in props:
-            control.accessible_name = text_value(props["accessibleName"], here)
+        control.read_only = widget.prop("readOnly", False)
+        control.max_length = widget.prop("maxLength", 0)
+        control.accessible_name = widget.prop("accessibleName")
     elif cls == "QFrame":
         if "styleSheet" in props:
-            match = BEVEL_LINE.match(text_value(props["styleSheet"], here))
+            match = BEVEL_LINE.match(widget.prop("styleSheet"))
             if not match or match.group(1) != name or set(props) != {"geometry", "styleSheet"}:
-                refuse(here, "a frame's style sheet may only draw a line along its top edge")
+                refuse(here, f"{name}: a frame's style sheet may only draw a line along its top edge")
             control = Control("Bevel", name, here)
             r, g, b = (int(match.group(i)) for i in (2, 3, 4))
             control.line_colour = (r << 16) | (g << 8) | b
         else:
-            shape = props.get("frameShape")
-            if shape is None or shape.text != "QFrame::Panel":
-                refuse(here, "a frame is a panel")
-            shadow = props.get("frameShadow")
+            if widget.prop("frameShape") != "QFrame::Panel":
+                refuse(here, f"{name}: a frame is a panel")
             kinds = {"QFrame::Raised": "Raised", "QFrame::Sunken": "Lowered"}
-            if shadow is None or shadow.text not in kinds:
-                refuse(here, "a panel is raised or sunken")
-            if "lineWidth" in props and number_value(props["lineWidth"], here) != 1:
-                refuse(here, "a panel's bevel is one line wide")
+            if widget.prop("frameShadow") not in kinds:
+                refuse(here, f"{name}: a panel is raised or sunken")
+            if widget.prop("lineWidth", 1) != 1:
+                refuse(here, f"{name}: a panel's bevel is one line wide")
             control = Control("Panel", name, here)
-            control.bevel = kinds[shadow.text]
+            control.bevel = kinds[widget.prop("frameShadow")]
     elif cls == "QPushButton":
         control = Control("Button", name, here)
-        control.caption = text_value(props["text"], here)
-        if "default" in props:
-            control.is_default = bool_value(props["default"], here)
-        if "autoDefault" in props:
-            bool_value(props["autoDefault"], here)  # Win32 buttons have no auto-default
+        control.caption = widget.prop("text", "")
+        control.is_default = widget.prop("default", False)
+        # Win32 buttons have no auto-default: autoDefault is left to the dialog manager.
         if "icon" in props:
-            normal = props["icon"].find("normaloff")
-            if props["icon"].tag != "iconset" or normal is None or not normal.text.startswith(":/"):
-                refuse(here, "a button's icon is one picture of the resources")
             control.kind = "GlyphButton"
-            control.picture = pictures.glyph(normal.text[2:])
+            control.picture = pictures.glyph(widget.prop("icon")[2:])
     else:
-        refuse(here, f"unknown widget class {cls!r}")
+        refuse(here, f"{name}: a {cls} cannot be placed here")
 
     control.rect = rect
-    if "layoutFont" in props:
-        control.font = font_value(props["layoutFont"], here)
+    control.font = widget.prop("layoutFont")
     if "systemColour" in props:
-        control.colour = colour_value(props["systemColour"], here, colours)
+        control.colour = colours[widget.prop("systemColour")]
 
-    for child in widget:
-        if child.tag == "widget":
-            if control.kind != "Panel":
-                refuse(here, "only panels hold other controls")
-            sub = read_widget(child, where, colours, pictures)
-            sub.parent = control
-            control.children.append(sub)
-        elif child.tag not in ("property",):
-            refuse(here, f"unknown element <{child.tag}>")
+    for child in widget.children:
+        if control.kind != "Panel":
+            refuse(child.where, f"{child.name}: only panels hold other controls")
+        sub = read_widget(child, colours, pictures)
+        sub.parent = control
+        control.children.append(sub)
     return control
-
-
-def read_root(path, colours, pictures, root_classes):
-    where = os.path.basename(path)
-    tree = ET.parse(path)
-    ui = tree.getroot()
-    for child in ui:
-        if child.tag not in ("class", "widget", "tabstops", "resources", "connections", "action"):
-            refuse(where, f"unknown element <{child.tag}>")
-        if child.tag in ("resources", "connections") and len(child):
-            refuse(where, f"<{child.tag}> is not used by any shell")
-    root = ui.find("widget")
-    if root.get("class") not in root_classes:
-        refuse(where, f"unknown window class {root.get('class')!r}")
-    props = properties_of(root, where, KNOWN_PROPERTIES[root.get("class")])
-    return ui, root, props, where
 
 
 def flatten(controls):
@@ -327,12 +197,14 @@ class Pictures:
     """The icons of the resource script: each picture with the twice-sized
     one beside it, in the sizes of 100 to 200 %."""
 
-    def __init__(self, resources, out_dir, convert):
+    def __init__(self, resources, out_dir, convert, label_pictures):
         self.resources = resources
         self.out_dir = out_dir
         self.convert = convert
         self.icons = []  # (resource name or id, ico path)
         self.glyphs = {}
+        self.label_pictures = label_pictures  # label -> file under resources/
+        self.data = []  # (resource id, file) of the pictures kept as they are
 
     def icon(self, resource_id, picture, base_size):
         source = os.path.join(self.resources, picture)
@@ -355,6 +227,18 @@ class Pictures:
         command += ["-depth", "8", target]
         subprocess.run(command, check=True)
         self.icons.append((resource_id, target))
+
+    def label_picture(self, label):
+        """The RCDATA ID of a picture label's picture; its twice-sized one
+        is the next ID."""
+        file = self.label_pictures[label]
+        for resource_id, kept in self.data:
+            if kept == file:
+                return resource_id
+        resource_id = PICTURE_BASE + 2 * (len(self.data) // 2)
+        self.data.append((resource_id, file))
+        self.data.append((resource_id + 1, layout_data.large_file(file)))
+        return resource_id
 
     def glyph(self, picture):
         if picture not in self.glyphs:
@@ -379,116 +263,74 @@ def assign_contract_ids(controls):
         control.id = ID_BASES[match.group(1)] + int(match.group(2))
 
 
-def read_tab_order(ui, where, names):
-    order = {}
-    tabstops = ui.find("tabstops")
-    if tabstops is not None:
-        for index, stop in enumerate(tabstops):
-            if stop.text not in names:
-                refuse(where, f"tab stop {stop.text!r} is no control")
-            order[stop.text] = index
-    return order
-
-
-def read_form1(path, colours, pictures, image_list1, strings):
-    ui, root, props, where = read_root(path, colours, pictures, {"QMainWindow"})
-    central = [w for w in root.findall("widget") if w.get("class") == "QWidget"]
-    bars = [w for w in root.findall("widget") if w.get("class") == "QMenuBar"]
-    if len(central) != 1 or len(bars) != 1 or len(root.findall("widget")) != 2:
+def read_form1(data, pictures, strings):
+    form = data.forms["Unit1"]
+    root = form.root
+    where = root.where
+    if root.cls != "QMainWindow":
+        refuse(where, "the calculator window is a QMainWindow")
+    central = [w for w in root.children if w.cls == "QWidget"]
+    bars = [w for w in root.children if w.cls == "QMenuBar"]
+    if len(central) != 1 or len(bars) != 1 or len(root.children) != 2:
         refuse(where, "a main window holds one central widget and one menu bar")
     central = central[0]
-    if len(central.findall("property")):
-        refuse(where, "the central widget carries no properties")
-    controls = [read_widget(w, where, colours, pictures) for w in central.findall("widget")]
+    if central.props:
+        refuse(central.where, "the central widget carries no properties")
+    controls = [read_widget(w, data.colours, pictures) for w in central.children]
     every = list(flatten(controls))
     assign_contract_ids(every)
     check_accessible_names(every)
-    tab_order = read_tab_order(ui, where, {c.name for c in every})
+    tab_order = {name: index for index, name in enumerate(form.tabstops)}
     for control in every:
         if control.tab_stop and control.name not in tab_order:
-            refuse(control.where, "no place in the tab order")
+            refuse(control.where, f"{control.name}: no place in the tab order")
+        if control.name in tab_order and not control.tab_stop:
+            refuse(control.where, f"{control.name}: in the tab order, but takes no focus")
 
     # The menu bar is part of the designed height; Windows draws it outside
     # the client area.
-    bar_props = properties_of(bars[0], where, KNOWN_PROPERTIES["QMenuBar"])
-    bar_height = rect_value(bar_props["geometry"], where)[3]
-    x, y, width, height = rect_value(props["geometry"], where)
+    bar_height = bars[0].prop("geometry")[3]
+    x, y, width, height = root.prop("geometry")
     window = {
-        "className": "TForm1",
-        "caption": text_value(props["windowTitle"], where),
+        "className": form.class_name,
+        "caption": root.prop("windowTitle", ""),
         "rect": (x, y, width, height - bar_height),
-        "font": font_value(props["layoutFont"], where),
-        "colour": colour_value(props["systemColour"], where, colours),
+        "font": root.prop("layoutFont"),
+        "colour": data.colours[root.prop("systemColour")],
         "controls": creation_order(controls, tab_order),
     }
 
-    actions = {}
-    for action in ui.iter("action"):
-        name = action.get("name")
-        aprops = properties_of(action, f"{where}: {name}", ACTION_PROPERTIES)
-        if name not in MENU_COMMANDS:
-            refuse(f"{where}: {name}", "no command ID for this menu item")
-        actions[name] = aprops
-    if len(list(root.iter("action"))) != len(list(ui.iter("action"))):
-        refuse(where, "an action inside a widget")
-
-    def image_of(item_props, here):
-        if "imageIndex" not in item_props:
-            return -1
-        index = number_value(item_props["imageIndex"], here)
-        if index >= len(image_list1):
-            refuse(here, f"image {index} is not in ImageList1")
-        return index
-
     menu_rows = []
-    placed = set()
-    for child in bars[0]:
-        if child.tag == "property":
-            continue
-        if child.tag == "addaction":
-            continue
-        if child.tag != "widget" or child.get("class") != "QMenu":
-            refuse(where, "a menu bar holds menus")
-        here = f"{where}: {child.get('name')}"
-        mprops = properties_of(child, here, KNOWN_PROPERTIES["QMenu"])
-        menu_rows.append(("MainMenu1", child.get("name"), 0, text_value(mprops["title"], here),
-                          image_of(mprops, here), 0))
-        for entry in child:
-            if entry.tag == "property":
-                continue
-            if entry.tag != "addaction" or entry.get("name") not in actions:
-                refuse(here, "a menu holds actions of the layout")
-            name = entry.get("name")
-            placed.add(name)
-            aprops = actions[name]
-            menu_rows.append(("MainMenu1", name, MENU_COMMANDS[name], text_value(aprops["text"], here),
-                              image_of(aprops, here), 1))
-    # The actions on no menu of the bar are the tray icon's popup menu.
-    for name, aprops in actions.items():
-        if name not in placed:
-            here = f"{where}: {name}"
-            menu_rows.append(("PopupMenu1", name, MENU_COMMANDS[name], text_value(aprops["text"], here),
-                              image_of(aprops, here), 0))
+    for title in data.menu_titles:
+        menu_rows.append(("MainMenu1", title.name, 0, title.caption, title.image, 0))
+        for item in title.items:
+            menu_rows.append(("MainMenu1", item.name, item.command, item.caption, item.image, 1))
+    for item in data.menu_items:
+        if item.menu == "PopupMenu1":
+            menu_rows.append(("PopupMenu1", item.name, item.command, item.caption, item.image, 0))
     return window, menu_rows
 
 
-def read_dialog(frame_path, body_path, colours, pictures):
-    ui, root, props, where = read_root(frame_path, colours, pictures, {"QDialog"})
-    frame = [read_widget(w, where, colours, pictures) for w in root.findall("widget")]
-    bui, body, bprops, bwhere = read_root(body_path, colours, pictures, {"QWidget"})
-    if set(bprops) - {"geometry", "windowTitle"}:
-        refuse(bwhere, "a dialog's body only adds its title and labels")
-    labels = [read_widget(w, bwhere, colours, pictures) for w in body.findall("widget")]
+def read_dialog(data, body_name, colours, pictures):
+    frame_form = data.forms["InfoDialog"]
+    body_form = data.forms[body_name]
+    root, body = frame_form.root, body_form.root
+    if root.cls != "QDialog":
+        refuse(root.where, "a dialog's frame is a QDialog")
+    if body.cls != "QWidget":
+        refuse(body.where, "a dialog's body is a QWidget")
+    frame = [read_widget(w, colours, pictures) for w in root.children]
+    labels = [read_widget(w, colours, pictures) for w in body.children]
     for label in labels:
         if label.kind != "Label":
-            refuse(label.where, "a dialog's body holds labels")
-    fx, fy, fwidth, fheight = rect_value(props["geometry"], where)
-    if rect_value(bprops["geometry"], bwhere)[2:] != (fwidth, fheight):
-        refuse(bwhere, "the body's size differs from the dialog's")
+            refuse(label.where, f"{label.name}: a dialog's body holds labels")
+    fwidth, fheight = root.prop("geometry")[2:]
+    if body.prop("geometry")[2:] != (fwidth, fheight):
+        refuse(body.where, "the body's size differs from the dialog's")
     every = list(flatten(frame + labels))
     defaults = [c for c in every if c.kind == "GlyphButton" and c.is_default]
     if len(defaults) != 1:
-        refuse(where, "a dialog has one glyph button as its default button")
+        refuse(root.where, "a dialog has one glyph button as its default button")
     next_id = DIALOG_ID_BASE
     for control in every:
         if control is defaults[0]:
@@ -496,21 +338,16 @@ def read_dialog(frame_path, body_path, colours, pictures):
         else:
             control.id = next_id
             next_id += 1
+    if not re.fullmatch(r"T\w+", body_form.class_name):
+        refuse(body.where, "a window class starts with T")
     return {
-        "className": root_class_name(body_path, bui),
-        "caption": text_value(bprops["windowTitle"], bwhere),
+        "className": body_form.class_name,
+        "caption": body.prop("windowTitle", ""),
         "rect": (-1, -1, fwidth, fheight),
-        "font": font_value(props["layoutFont"], where),
-        "colour": colour_value(props["systemColour"], where, colours),
+        "font": root.prop("layoutFont"),
+        "colour": colours[root.prop("systemColour")],
         "controls": creation_order(frame + labels, {defaults[0].name: 0}),
     }
-
-
-def root_class_name(path, ui):
-    name = ui.findtext("class")
-    if not name or not re.fullmatch(r"T\w+", name):
-        refuse(os.path.basename(path), "a window class starts with T")
-    return name
 
 
 def cpp_string(text):
@@ -621,6 +458,8 @@ def write_rc(path, strings, pictures, title):
              f"#define PRICECALC_WINDOW_TITLE {rc_string(title)}", ""]
     for resource, ico in pictures.icons:
         lines.append(f'{resource} ICON "{ico}"')
+    for resource, file in pictures.data:
+        lines.append(f'{resource} RCDATA "{os.path.abspath(os.path.join(pictures.resources, file))}"')
     lines += ["", "STRINGTABLE", "BEGIN"]
     for text, number in strings.ids.items():
         lines.append(f"    {number}, {rc_string(text)}")
@@ -630,24 +469,23 @@ def write_rc(path, strings, pictures, title):
 
 
 def generate(resources, out_dir, convert):
-    colours = read_colours(os.path.join(resources, "layouts", "SystemColours.txt"))
-    pictures = Pictures(resources, out_dir, convert)
+    data = layout_data.read(resources)
+    for font in layout_data.LAYOUT_FONTS:
+        if font not in FONTS:
+            refuse("generate_layout.py", f"no Windows font for the layout font {font!r}")
+    pictures = Pictures(resources, out_dir, convert, data.pictures)
     strings = Strings()
     image_lists = {}
-    lists = {}
     for name, base in IMAGE_LIST_BASES.items():
-        entries = read_image_list(os.path.join(resources, "imagelists", f"{name}.txt"))
-        lists[name] = entries
         image_lists[name] = []
-        for index, picture in enumerate(entries):
+        for index, picture in enumerate(data.image_lists[name]):
             pictures.icon(base + index, picture, 16)
             image_lists[name].append(base + index)
     pictures.icon("MAINICON", "images/MAINICON.png", 32)
 
-    form1, menu_rows = read_form1(os.path.join(resources, "Unit1.ui"), colours, pictures, lists["ImageList1"], strings)
-    frame = os.path.join(resources, "InfoDialog.ui")
-    formula = read_dialog(frame, os.path.join(resources, "Formula.ui"), colours, pictures)
-    about = read_dialog(frame, os.path.join(resources, "about.ui"), colours, pictures)
+    form1, menu_rows = read_form1(data, pictures, strings)
+    formula = read_dialog(data, "Formula", data.colours, pictures)
+    about = read_dialog(data, "about", data.colours, pictures)
     os.makedirs(out_dir, exist_ok=True)
     windows = [("Form1", form1), ("Formulafrm", formula), ("aboutfrm", about)]
     write_cpp(os.path.join(out_dir, "Layouts.generated.cpp"), windows, menu_rows, strings, image_lists)
@@ -663,7 +501,7 @@ def main():
     args = parser.parse_args()
     try:
         generate(args.resources, args.out_dir, args.convert)
-    except (LayoutError, ET.ParseError) as error:
+    except LayoutError as error:
         print(f"generate_layout.py: {error}", file=sys.stderr)
         sys.exit(1)
 

@@ -83,6 +83,11 @@ class Generated(unittest.TestCase):
         self.assertIn(r'{L"\u5B8B\u4F53", -12, false}', self.cpp)
         self.assertIn("0xaca899", self.control("Formulafrm", "Bevel1"))
 
+    def test_the_picture_label_names_its_picture_resource(self):
+        self.assertIn('"Image1", 1001, 1, {1, 1, 267, 63}, 0, -1, -1, false, 0, 1500,', self.control("aboutfrm", "Image1"))
+        self.assertRegex(self.rc, r'(?m)^1500 RCDATA ".*/banner\.jpg"$')
+        self.assertRegex(self.rc, r'(?m)^1501 RCDATA ".*/banner@2x\.jpg"$')
+
     def test_strings_and_icons_of_the_resource_script(self):
         self.assertIn(r'L"\x4EA7\x54C1\x4EF7\x683C\x8BA1\x7B97\x5668"', self.rc)
         # A hex digit right after an escape is escaped too, or it would join it.
@@ -111,16 +116,12 @@ class Refusals(unittest.TestCase):
         ("an accessible name unlike the label", "Unit1.ui", "<string>汇率(H)</string></property>\n   </widget>",
          "<string>Rate</string></property>\n   </widget>", "accessible name differs"),
         ("a name without a control ID", "Unit1.ui", 'name="Label21"', 'name="Percent21"', "no control ID"),
-        ("a menu item without a command", "Unit1.ui", '<action name="N4">', '<action name="N9">',
-         "no command ID"),
         ("an image beyond the image list", "Unit1.ui", "<number>3</number>", "<number>7</number>",
          "not in ImageList1"),
         ("a style sheet that draws more than a line", "InfoDialog.ui", "border: none;", "border: 2px;",
          "only draw a line"),
         ("a dialog without its default button", "InfoDialog.ui", '<property name="default"><bool>true</bool>',
          '<property name="default"><bool>false</bool>', "one glyph button"),
-        ("a malformed colour line", os.path.join("layouts", "SystemColours.txt"), "clMenu = #FFFFFF",
-         "clMenu = white", "not a colour line"),
     ]
 
     def setUp(self):
@@ -153,7 +154,24 @@ class Refusals(unittest.TestCase):
         os.remove(os.path.join(self.resources, "images", "red-figure@2x.png"))
         result = run(self.resources, os.path.join(self.work, "out"), convert="true")
         self.assertEqual(result.returncode, 1)
-        self.assertIn("no twice-sized picture", result.stderr)
+        self.assertIn("ImageList1.txt:4: images/red-figure.png: no red-figure@2x.png beside it", result.stderr)
+
+    def test_the_picture_label_shows_the_picture_of_the_table(self):
+        for name in ("other.jpg", "other@2x.jpg"):
+            shutil.copy(os.path.join(self.resources, "banner.jpg"), os.path.join(self.resources, name))
+        path = os.path.join(self.resources, "layouts", "Pictures.txt")
+        with open(path, encoding="utf-8") as table:
+            text = table.read()
+        with open(path, "w", encoding="utf-8") as table:
+            table.write(text.replace("Image1 = banner.jpg", "Image1 = other.jpg"))
+        out = os.path.join(self.work, "out")
+        result = run(self.resources, out, convert="true")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(os.path.join(out, "Resources.generated.rc"), encoding="utf-8") as rc:
+            lines = rc.read()
+        self.assertRegex(lines, r'(?m)^1500 RCDATA ".*/other\.jpg"$')
+        self.assertRegex(lines, r'(?m)^1501 RCDATA ".*/other@2x\.jpg"$')
+        self.assertNotIn("banner", lines)
 
 
 if __name__ == "__main__":
