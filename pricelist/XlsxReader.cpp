@@ -4,7 +4,9 @@
 #include "XlsxWorkbook.h"
 #include "XlsxXmlParser.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <deque>
 #include <optional>
@@ -194,34 +196,31 @@ private:
     }
 
     // "12" as a row number, refused when it is no number or beyond the last row.
-    std::uint32_t parseRowNumber(std::string_view text) const
+    std::uint32_t parseRowNumber(std::string_view text)
     {
         std::uint64_t number = 0;
-        if (text.empty() || text.size() > 10)
-            refuse("the row number \"" + std::string(text) + "\" is not a row number");
         for (const char c : text) {
-            if (c < '0' || c > '9')
+            if (c < '0' || c > '9' || text.size() > 10)
                 refuse("the row number \"" + std::string(text) + "\" is not a row number");
             number = number * 10 + static_cast<unsigned>(c - '0');
         }
+        if (text.empty())
+            refuse("the row number is empty");
+        rowNumber_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(number, UINT32_MAX));
         if (number == 0 || number > kXlsxMaxRows)
             refuse("row " + std::string(text) + " is beyond the last row of a worksheet, " +
                    std::to_string(kXlsxMaxRows));
-        return static_cast<std::uint32_t>(number);
+        return rowNumber_;
     }
 
     void startRow(const char** attributes)
     {
-        std::uint32_t number = rowNumber_ + 1;
+        const std::uint32_t previous = rowNumber_;
+        std::uint32_t number = previous + 1;
         if (const char* r = XmlAttribute(attributes, "r")) {
-            const std::uint32_t previous = rowNumber_;
-            rowNumber_ = 0;
             number = parseRowNumber(r);
-            rowNumber_ = previous;
-            if (number <= previous) {
-                rowNumber_ = number;
+            if (number <= previous)
                 refuse("row " + std::to_string(number) + " comes after row " + std::to_string(previous));
-            }
         } else if (number > kXlsxMaxRows) {
             rowNumber_ = number;
             refuse("the sheet has more rows than a worksheet can, " + std::to_string(kXlsxMaxRows));

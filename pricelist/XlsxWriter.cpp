@@ -14,6 +14,13 @@
 
 namespace pricelist {
 
+namespace {
+
+// The prices are shown with the window's eight decimals.
+constexpr const char* kAddedNumberFormat = "0.00000000";
+
+} // namespace
+
 XlsxWriter::XlsxWriter(ByteSink& sink, std::string fileName, const XlsxWriteOptions& options)
     : sink_(sink), path_(std::move(fileName))
 {
@@ -114,8 +121,15 @@ void XlsxWriter::write(const SheetRow& row, const std::vector<SheetCell>& added)
     lastRow_ = row.number;
     for (std::size_t column = 0; column < row.cells.size(); ++column)
         writeCell(row.number, column, row.cells[column]);
-    for (std::size_t i = 0; i < added.size(); ++i)
-        writeCell(row.number, row.cells.size() + i, added[i]);
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        if (added[i].kind == SheetCell::Kind::Number && added[i].numberFormat.empty()) {
+            SheetCell price = added[i];
+            price.numberFormat = kAddedNumberFormat;
+            writeCell(row.number, row.cells.size() + i, price);
+        } else {
+            writeCell(row.number, row.cells.size() + i, added[i]);
+        }
+    }
 }
 
 void XlsxWriter::finish()
