@@ -54,7 +54,8 @@ bool CsvReader::fill()
     text_.erase(0, position_);
     position_ = 0;
     const std::size_t had = text_.size();
-    std::string piece(kPieceSize, '\0');
+    piece_.resize(kPieceSize);
+    std::string& piece = piece_;
     while (text_.size() == had && !sourceEnded_ && !invalidText_) {
         const std::size_t n = source_.readAt(offset_, piece.data(), piece.size());
         offset_ += n;
