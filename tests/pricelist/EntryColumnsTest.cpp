@@ -70,6 +70,16 @@ TEST(EntryColumns, MapsColumnsValuesAndPresets)
     EXPECT_EQ(sources.value[static_cast<std::size_t>(Letter::K)], "10");
 }
 
+TEST(EntryColumns, ShowsEveryColumnOfAnEntryAndThePresets)
+{
+    const auto columns = pricelist::EntryColumnsOfHeader(Header({"A", "品名", "含税单价", "汇率(H)"}));
+    EXPECT_EQ(columns[static_cast<std::size_t>(Letter::A)], (std::vector<std::uint32_t>{0, 2}));
+    EXPECT_EQ(columns[static_cast<std::size_t>(Letter::H)], (std::vector<std::uint32_t>{3}));
+    EXPECT_TRUE(columns[static_cast<std::size_t>(Letter::B)].empty());
+    EXPECT_EQ(pricelist::EntryPreset(Letter::C), "17");
+    EXPECT_EQ(pricelist::EntryPreset(Letter::A), std::nullopt);
+}
+
 TEST(EntryColumns, RefusesEveryFaultOfTheMappingAtOnce)
 {
     try {
