@@ -116,18 +116,19 @@ std::string columnName(std::uint32_t column)
 class SheetHandler final : public XmlHandler {
 public:
     SheetHandler(const std::string& file, const XlsxSharedStrings& strings, const std::vector<XlsxCellFormat>& formats,
-                 char decimalSeparator, std::deque<SheetRow>& ready)
-        : file_(file), strings_(strings), formats_(formats), decimalSeparator_(decimalSeparator), ready_(ready)
+                 char decimalSeparator, std::deque<SheetRow>& ready, std::vector<SheetRow>& spare)
+        : file_(file), strings_(strings), formats_(formats), decimalSeparator_(decimalSeparator), ready_(ready),
+          spare_(spare)
     {
     }
 
     std::uint32_t row() const { return rowNumber_; }
     std::uint32_t column() const { return inCell_ ? column_ : 0; }
 
+    // The worksheet is parsed without namespaces: within sheetData only the
+    // spreadsheet's own elements may stand.
     void startElement(const XmlName& name, const char** attributes) override
     {
-        if (!IsSpreadsheetNamespace(name.uri))
-            return;
         const std::string_view local = name.local;
         if (local == "sheetData") {
             inSheetData_ = true;
@@ -156,10 +157,10 @@ public:
 
     void endElement(const XmlName& name) override
     {
-        if (!IsSpreadsheetNamespace(name.uri))
-            return;
         const std::string_view local = name.local;
-        if (local == "sheetData") {
+        if (!inSheetData_) {
+            return;
+        } else if (local == "sheetData") {
             inSheetData_ = false;
         } else if (local == "row" && inRow_) {
             finishRow();
@@ -228,6 +229,7 @@ private:
         rowNumber_ = number;
         current_.number = number;
         current_.cells.clear();
+        current_.cells.reserve(width_);
         inRow_ = true;
         column_ = 0;
     }
@@ -374,9 +376,17 @@ private:
     void finishRow()
     {
         inRow_ = false;
-        if (!current_.cells.empty())
-            ready_.push_back(std::move(current_));
-        current_ = SheetRow{};
+        if (current_.cells.empty())
+            return;
+        width_ = current_.cells.size();
+        ready_.push_back(std::move(current_));
+        // A row handed back by next() keeps its cells' memory for the next one.
+        if (spare_.empty()) {
+            current_ = SheetRow{};
+        } else {
+            current_ = std::move(spare_.back());
+            spare_.pop_back();
+        }
     }
 
     const std::string& file_;
@@ -384,6 +394,8 @@ private:
     const std::vector<XlsxCellFormat>& formats_;
     const char decimalSeparator_;
     std::deque<SheetRow>& ready_;
+    std::vector<SheetRow>& spare_;
+    std::size_t width_ = 0;
 
     bool inSheetData_ = false;
     bool inRow_ = false;
@@ -410,6 +422,7 @@ struct XlsxReader::State {
     XlsxSharedStrings strings;
     std::vector<XlsxCellFormat> formats;
     std::deque<SheetRow> ready;
+    std::vector<SheetRow> spare;
     std::unique_ptr<SheetHandler> handler;
     std::unique_ptr<XlsxXmlParser> parser;
     bool parsed = false;
@@ -429,8 +442,8 @@ XlsxReader::XlsxReader(ByteSource& source, std::string fileName, const XlsxReadO
     if (!state.parts.stylesPart.empty() && archive.contains(state.parts.stylesPart))
         state.formats = ReadCellFormats(archive, state.parts.stylesPart);
     state.handler = std::make_unique<SheetHandler>(archive.name(), state.strings, state.formats,
-                                                   state.options.decimalSeparator, state.ready);
-    state.parser = std::make_unique<XlsxXmlParser>(archive, state.parts.sheetPart, *state.handler);
+                                                   state.options.decimalSeparator, state.ready, state.spare);
+    state.parser = std::make_unique<XlsxXmlParser>(archive, state.parts.sheetPart, *state.handler, false);
 }
 
 XlsxReader::~XlsxReader() = default;
@@ -454,7 +467,9 @@ bool XlsxReader::next(SheetRow& row)
     }
     if (state.ready.empty())
         return false;
-    row = std::move(state.ready.front());
+    std::swap(row, state.ready.front());
+    if (state.spare.size() < 16)
+        state.spare.push_back(std::move(state.ready.front()));
     state.ready.pop_front();
     return true;
 }

@@ -21,19 +21,24 @@ XML_Parser parserOf(void* parser)
 
 } // namespace
 
-XmlName XmlName::split(const char* qualified)
+XmlName XmlName::split(const char* qualified, char separator)
 {
-    const std::string_view whole(qualified);
-    const std::size_t separator = whole.find(kNamespaceSeparator);
-    if (separator == std::string_view::npos)
-        return {{}, whole};
-    return {whole.substr(0, separator), whole.substr(separator + 1)};
+    const char* local = qualified;
+    const char* p = qualified;
+    for (; *p; ++p) {
+        if (*p == separator)
+            local = p + 1;
+    }
+    const std::string_view uri =
+        separator == kNamespaceSeparator && local != qualified ? std::string_view(qualified, local - 1 - qualified)
+                                                               : std::string_view();
+    return {uri, std::string_view(local, static_cast<std::size_t>(p - local))};
 }
 
 const char* XmlAttribute(const char** attributes, std::string_view local)
 {
     for (; attributes[0]; attributes += 2) {
-        if (attributes[0] == local)
+        if (attributes[0][0] == local[0] && attributes[0] == local)
             return attributes[1];
     }
     return nullptr;
@@ -42,7 +47,7 @@ const char* XmlAttribute(const char** attributes, std::string_view local)
 const char* XmlRelationshipAttribute(const char** attributes, std::string_view local)
 {
     for (; attributes[0]; attributes += 2) {
-        const XmlName name = XmlName::split(attributes[0]);
+        const XmlName name = XmlName::split(attributes[0], kNamespaceSeparator);
         if (name.local == local && (name.uri == "http://schemas.openxmlformats.org/officeDocument/2006/relationships" ||
                                     name.uri == "http://purl.oclc.org/ooxml/officeDocument/relationships"))
             return attributes[1];
@@ -61,9 +66,9 @@ bool IsPackageRelationshipsNamespace(std::string_view uri)
     return uri == "http://schemas.openxmlformats.org/package/2006/relationships";
 }
 
-XlsxXmlParser::XlsxXmlParser(XlsxArchive& archive, const std::string& member, XmlHandler& handler)
-    : archive_(archive), member_(member), handler_(handler),
-      parser_(XML_ParserCreateNS(nullptr, kNamespaceSeparator))
+XlsxXmlParser::XlsxXmlParser(XlsxArchive& archive, const std::string& member, XmlHandler& handler, bool namespaces)
+    : archive_(archive), member_(member), handler_(handler), separator_(namespaces ? kNamespaceSeparator : ':'),
+      parser_(namespaces ? XML_ParserCreateNS(nullptr, kNamespaceSeparator) : XML_ParserCreate(nullptr))
 {
     if (!parser_)
         throw std::bad_alloc();
@@ -98,7 +103,7 @@ void XlsxXmlParser::onStart(void* self, const char* name, const char** attribute
 {
     auto& parser = *static_cast<XlsxXmlParser*>(self);
     try {
-        parser.handler_.startElement(XmlName::split(name), attributes);
+        parser.handler_.startElement(XmlName::split(name, parser.separator_), attributes);
     } catch (...) {
         parser.stop(std::current_exception());
     }
@@ -108,7 +113,7 @@ void XlsxXmlParser::onEnd(void* self, const char* name)
 {
     auto& parser = *static_cast<XlsxXmlParser*>(self);
     try {
-        parser.handler_.endElement(XmlName::split(name));
+        parser.handler_.endElement(XmlName::split(name, parser.separator_));
     } catch (...) {
         parser.stop(std::current_exception());
     }
