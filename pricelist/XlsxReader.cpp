@@ -1,6 +1,7 @@
 #include "XlsxReader.h"
 
 #include "ShortestNumberText.h"
+#include "XlsxTexts.h"
 #include "XlsxWorkbook.h"
 #include "XlsxXmlParser.h"
 
@@ -193,7 +194,7 @@ private:
 
     [[noreturn]] void refuseLength() const
     {
-        refuse("the cell holds more than " + std::to_string(kXlsxMaxCellCharacters) + " characters");
+        refuse(xlsxtexts::CellTooLong(kXlsxMaxCellCharacters));
     }
 
     // "12" as a row number, refused when it is no number or beyond the last row.
@@ -202,15 +203,14 @@ private:
         std::uint64_t number = 0;
         for (const char c : text) {
             if (c < '0' || c > '9' || text.size() > 10)
-                refuse("the row number \"" + std::string(text) + "\" is not a row number");
+                refuse(xlsxtexts::NotARowNumber(text));
             number = number * 10 + static_cast<unsigned>(c - '0');
         }
         if (text.empty())
-            refuse("the row number is empty");
+            refuse(xlsxtexts::NotARowNumber(text));
         rowNumber_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(number, UINT32_MAX));
         if (number == 0 || number > kXlsxMaxRows)
-            refuse("row " + std::string(text) + " is beyond the last row of a worksheet, " +
-                   std::to_string(kXlsxMaxRows));
+            refuse(xlsxtexts::RowBeyondLast(text, kXlsxMaxRows));
         return rowNumber_;
     }
 
@@ -221,10 +221,10 @@ private:
         if (const char* r = XmlAttribute(attributes, "r")) {
             number = parseRowNumber(r);
             if (number <= previous)
-                refuse("row " + std::to_string(number) + " comes after row " + std::to_string(previous));
+                refuse(xlsxtexts::RowAfterRow(number, previous));
         } else if (number > kXlsxMaxRows) {
             rowNumber_ = number;
-            refuse("the sheet has more rows than a worksheet can, " + std::to_string(kXlsxMaxRows));
+            refuse(xlsxtexts::TooManyRows(kXlsxMaxRows));
         }
         rowNumber_ = number;
         current_.number = number;
@@ -247,30 +247,29 @@ private:
                 if (column > kXlsxMaxColumns) {
                     column_ = kXlsxMaxColumns + 1;
                     inCell_ = true;
-                    refuse("the cell " + std::string(reference) + " is beyond the last column of a worksheet, XFD");
+                    refuse(xlsxtexts::CellBeyondLastColumn(reference));
                 }
                 ++letters;
             }
             if (letters == 0)
-                refuse("the cell reference \"" + std::string(reference) + "\" is not a cell reference");
+                refuse(xlsxtexts::NotACellReference(reference));
             const std::string_view rowPart = reference.substr(i);
             if (rowPart != std::to_string(rowNumber_)) {
                 column_ = column;
                 inCell_ = true;
-                refuse("the cell reference \"" + std::string(reference) + "\" is not in row " +
-                       std::to_string(rowNumber_));
+                refuse(xlsxtexts::ReferenceNotInRow(reference, rowNumber_));
             }
         } else if (column > kXlsxMaxColumns) {
             column_ = column;
             inCell_ = true;
-            refuse("the row has more cells than a worksheet has columns, up to XFD");
+            refuse(std::string(xlsxtexts::kTooManyColumns));
         }
         if (column <= column_) {
             const std::uint32_t previous = column_;
             column_ = column;
             inCell_ = true;
-            refuse("the cell " + columnName(column) + std::to_string(rowNumber_) + " comes after " +
-                   columnName(previous) + std::to_string(rowNumber_));
+            refuse(xlsxtexts::CellAfterCell(columnName(column) + std::to_string(rowNumber_),
+                                            columnName(previous) + std::to_string(rowNumber_)));
         }
         column_ = column;
         inCell_ = true;
@@ -283,11 +282,11 @@ private:
             const std::string_view text(style);
             const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), index);
             if (error != std::errc() || end != text.data() + text.size())
-                refuse("the cell style \"" + std::string(text) + "\" is not a style number");
+                refuse(xlsxtexts::NotAStyleNumber(text));
             if (index < formats_.size())
                 format_ = &formats_[index];
             else if (index != 0 || !formats_.empty())
-                refuse("the cell style " + std::string(text) + " is not in the workbook's styles");
+                refuse(xlsxtexts::UnknownStyle(text));
         }
         value_.clear();
         formula_.clear();
@@ -314,21 +313,21 @@ private:
                 std::size_t index = 0;
                 const auto [end, error] = std::from_chars(value_.data(), value_.data() + value_.size(), index);
                 if (error != std::errc() || end != value_.data() + value_.size() || value_.empty())
-                    refuse("the shared string number \"" + value_ + "\" is not a number");
+                    refuse(xlsxtexts::NotASharedStringNumber(value_));
                 if (index >= strings_.size())
-                    refuse("the shared string " + value_ + " is not in the workbook's shared strings");
+                    refuse(xlsxtexts::UnknownSharedString(value_));
                 takeText(cell, strings_[index]);
             } else if (type_ == "inlineStr" || type_ == "str" || type_ == "e" || type_ == "d") {
                 // An error value (#DIV/0!) and an ISO date are taken as their text.
                 takeText(cell, value_);
             } else if (type_ == "b") {
                 if (value_ != "0" && value_ != "1")
-                    refuse("the boolean value \"" + value_ + "\" is neither 0 nor 1");
+                    refuse(xlsxtexts::NotABoolean(value_));
                 cell.kind = SheetCell::Kind::Boolean;
                 cell.number = value_ == "1" ? 1 : 0;
                 cell.entryText = value_ == "1" ? "TRUE" : "FALSE";
             } else {
-                refuse("the cell type \"" + type_ + "\" is not one a worksheet has");
+                refuse(xlsxtexts::UnknownCellType(type_));
             }
         }
         if (cell.kind != SheetCell::Kind::Empty || !cell.formula.empty()) {
@@ -345,7 +344,7 @@ private:
         double value = 0;
         switch (parseStoredNumber(value_, value)) {
         case NumberParse::Ok: break;
-        case NumberParse::Malformed: refuse("the number \"" + value_ + "\" is not a number");
+        case NumberParse::Malformed: refuse(xlsxtexts::NotANumber(value_));
         case NumberParse::OutOfRange: {
             // Only a writer that rounds to too few digits stores such a number
             // (1.797693134862316E+308 for the largest double); its digits are

@@ -2,6 +2,7 @@
 
 #include "Sheet.h"
 #include "XlsxArchive.h"
+#include "XlsxTexts.h"
 
 #include <expat.h>
 
@@ -89,7 +90,7 @@ XlsxXmlParser::~XlsxXmlParser()
 
 void XlsxXmlParser::refuse(const std::string& what) const
 {
-    throw SheetError(archive_.name(), 0, 0, member_ + ": " + what);
+    throw SheetError(archive_.name(), 0, 0, member_ + "：" + what);
 }
 
 void XlsxXmlParser::stop(std::exception_ptr error)
@@ -133,7 +134,7 @@ void XlsxXmlParser::onDoctype(void* self, const char*, const char*, const char*,
 {
     auto& parser = *static_cast<XlsxXmlParser*>(self);
     try {
-        parser.refuse("the XML has a document type declaration (DTD), which a workbook never needs");
+        parser.refuse(std::string(xlsxtexts::kDoctype));
     } catch (...) {
         parser.stop(std::current_exception());
     }
@@ -144,7 +145,7 @@ void XlsxXmlParser::onEntity(void* self, const char*, int, const char*, int, con
 {
     auto& parser = *static_cast<XlsxXmlParser*>(self);
     try {
-        parser.refuse("the XML declares an entity, which a workbook never needs");
+        parser.refuse(std::string(xlsxtexts::kEntity));
     } catch (...) {
         parser.stop(std::current_exception());
     }
@@ -163,9 +164,8 @@ bool XlsxXmlParser::feed()
     if (XML_ParseBuffer(parser, static_cast<int>(got), last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
         if (error_)
             std::rethrow_exception(error_);
-        refuse("malformed XML at line " + std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
-               std::to_string(XML_GetCurrentColumnNumber(parser) + 1) + ": " +
-               XML_ErrorString(XML_GetErrorCode(parser)));
+        refuse(xlsxtexts::MalformedXml(XML_GetCurrentLineNumber(parser), XML_GetCurrentColumnNumber(parser) + 1,
+                                       XML_ErrorString(XML_GetErrorCode(parser))));
     }
     done_ = last;
     return !done_;
