@@ -80,7 +80,12 @@ XlsxXmlParser::XlsxXmlParser(XlsxArchive& archive, const std::string& member, Xm
     XML_SetStartDoctypeDeclHandler(parser, &XlsxXmlParser::onDoctype);
     XML_SetEntityDeclHandler(parser, &XlsxXmlParser::onEntity);
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
-    archive_.open(member_);
+    try {
+        archive_.open(member_);
+    } catch (...) {
+        XML_ParserFree(parser);
+        throw;
+    }
 }
 
 XlsxXmlParser::~XlsxXmlParser()
