@@ -6,12 +6,23 @@
 #include "XlsxXmlParser.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
 #include <deque>
+#include <exception>
 #include <optional>
 #include <utility>
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define XLSX_READ_AHEAD 0
+#else
+#define XLSX_READ_AHEAD 1
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
 
 #if !defined(__cpp_lib_to_chars)
 #include <cerrno>
@@ -414,6 +425,10 @@ private:
 
 } // namespace
 
+// Rows are handed from the parser to next() in chunks.
+constexpr std::size_t kChunkRows = 512;
+constexpr std::size_t kChunksAhead = 4;
+
 struct XlsxReader::State {
     XlsxReadOptions options;
     std::unique_ptr<XlsxArchive> archive;
@@ -424,8 +439,135 @@ struct XlsxReader::State {
     std::vector<SheetRow> spare;
     std::unique_ptr<SheetHandler> handler;
     std::unique_ptr<XlsxXmlParser> parser;
-    bool parsed = false;
-    std::optional<SheetError> failure;
+    std::atomic<double> progress{0};
+
+    // Parses the next piece into `ready`; false at the end of the sheet.
+    bool parseMore()
+    {
+        try {
+            const bool more = parser->feed();
+            progress.store(archive->progress(), std::memory_order_relaxed);
+            return more;
+        } catch (const SheetError& error) {
+            // Zip and XML faults know no cell; the handler knows where it was.
+            if (error.row() == 0 && handler->row() != 0)
+                throw SheetError(error.file(), handler->row(), handler->column(), error.reason());
+            throw;
+        }
+    }
+
+    std::exception_ptr failure;
+    std::vector<SheetRow> chunk; // being handed out by next()
+    std::size_t handedOut = 0;
+#if XLSX_READ_AHEAD
+    // The worksheet is parsed on a thread of its own, a few chunks ahead of
+    // next(), so that inflating and parsing overlap the pricing and writing.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::vector<SheetRow>> full;
+    std::vector<std::vector<SheetRow>> emptied;
+    bool finished = false;
+    bool stopping = false;
+    std::exception_ptr parseFailure;
+    std::thread parsing;
+
+    void parseAhead()
+    {
+        try {
+            std::vector<SheetRow> filling;
+            bool more = true;
+            while (more) {
+                more = parseMore();
+                while (!ready.empty()) {
+                    filling.push_back(std::move(ready.front()));
+                    ready.pop_front();
+                    if (filling.size() == kChunkRows || (!more && ready.empty())) {
+                        if (!handOver(filling))
+                            return;
+                    }
+                }
+                if (!more && !filling.empty() && !handOver(filling))
+                    return;
+            }
+            const std::lock_guard lock(mutex);
+            finished = true;
+        } catch (...) {
+            const std::lock_guard lock(mutex);
+            parseFailure = std::current_exception();
+            finished = true;
+        }
+        changed.notify_all();
+    }
+
+    // Passes a full chunk on and takes back an emptied one, whose rows keep
+    // their memory for the rows to come; false once the reader is going.
+    bool handOver(std::vector<SheetRow>& filling)
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stopping || full.size() < kChunksAhead; });
+        if (stopping)
+            return false;
+        full.push_back(std::move(filling));
+        filling.clear();
+        if (!emptied.empty()) {
+            for (SheetRow& row : emptied.back()) {
+                if (spare.size() < kChunkRows)
+                    spare.push_back(std::move(row));
+            }
+            filling = std::move(emptied.back());
+            filling.clear();
+            emptied.pop_back();
+        }
+        lock.unlock();
+        changed.notify_all();
+        return true;
+    }
+
+    ~State()
+    {
+        if (parsing.joinable()) {
+            {
+                const std::lock_guard lock(mutex);
+                stopping = true;
+            }
+            changed.notify_all();
+            parsing.join();
+        }
+    }
+#endif
+
+    // The next chunk into `chunk`; false at the end of the sheet.
+    bool nextChunk()
+    {
+#if XLSX_READ_AHEAD
+        std::unique_lock lock(mutex);
+        if (!chunk.empty() && emptied.size() < kChunksAhead)
+            emptied.push_back(std::move(chunk));
+        chunk.clear();
+        changed.notify_all();
+        changed.wait(lock, [&] { return !full.empty() || finished; });
+        if (full.empty()) {
+            if (parseFailure)
+                std::rethrow_exception(parseFailure);
+            return false;
+        }
+        chunk = std::move(full.front());
+        full.pop_front();
+        lock.unlock();
+        changed.notify_all();
+        return true;
+#else
+        chunk.clear();
+        bool more = true;
+        while (ready.empty() && more)
+            more = parseMore();
+        while (!ready.empty()) {
+            chunk.push_back(std::move(ready.front()));
+            ready.pop_front();
+        }
+        return !chunk.empty();
+#endif
+    }
 };
 
 XlsxReader::XlsxReader(ByteSource& source, std::string fileName, const XlsxReadOptions& options)
@@ -443,6 +585,9 @@ XlsxReader::XlsxReader(ByteSource& source, std::string fileName, const XlsxReadO
     state.handler = std::make_unique<SheetHandler>(archive.name(), state.strings, state.formats,
                                                    state.options.decimalSeparator, state.ready, state.spare);
     state.parser = std::make_unique<XlsxXmlParser>(archive, state.parts.sheetPart, *state.handler, false);
+#if XLSX_READ_AHEAD
+    state.parsing = std::thread([&state] { state.parseAhead(); });
+#endif
 }
 
 XlsxReader::~XlsxReader() = default;
@@ -451,31 +596,24 @@ bool XlsxReader::next(SheetRow& row)
 {
     State& state = *state_;
     if (state.failure)
-        throw *state.failure;
-    try {
-        while (state.ready.empty() && !state.parsed)
-            state.parsed = !state.parser->feed();
-    } catch (const SheetError& error) {
-        // Zip and XML faults know no cell; the handler knows where it was.
-        if (error.row() == 0 && state.handler->row() != 0)
-            state.failure.emplace(error.file(), state.handler->row(), state.handler->column(), error.reason());
-        else
-            state.failure.emplace(error);
-        state.ready.clear();
-        throw *state.failure;
+        std::rethrow_exception(state.failure);
+    if (state.handedOut == state.chunk.size()) {
+        state.handedOut = 0;
+        try {
+            if (!state.nextChunk())
+                return false;
+        } catch (...) {
+            state.failure = std::current_exception();
+            throw;
+        }
     }
-    if (state.ready.empty())
-        return false;
-    std::swap(row, state.ready.front());
-    if (state.spare.size() < 16)
-        state.spare.push_back(std::move(state.ready.front()));
-    state.ready.pop_front();
+    std::swap(row, state.chunk[state.handedOut++]);
     return true;
 }
 
 double XlsxReader::progress() const
 {
-    return state_->archive->progress();
+    return state_->progress.load(std::memory_order_relaxed);
 }
 
 const std::string& XlsxReader::sheetName() const
