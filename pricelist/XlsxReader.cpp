@@ -100,7 +100,9 @@ NumberParse parseStoredNumber(std::string_view text, double& value)
     }
     errno = 0;
     value = std::strtod(copy.c_str(), nullptr);
-    if (errno == ERANGE && std::isinf(value))
+    // strtod gives a signed zero or the nearest subnormal below the range itself.
+    (void)negative;
+    if (errno == ERANGE && std::isinf(value) && !exponentNegative)
         return NumberParse::OutOfRange;
     return NumberParse::Ok;
 #endif
@@ -425,9 +427,11 @@ private:
 
 } // namespace
 
-// Rows are handed from the parser to next() in chunks.
+#if XLSX_READ_AHEAD
+// Rows are handed from the parsing thread to next() in chunks.
 constexpr std::size_t kChunkRows = 512;
 constexpr std::size_t kChunksAhead = 4;
+#endif
 
 struct XlsxReader::State {
     XlsxReadOptions options;
