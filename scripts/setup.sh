@@ -27,6 +27,9 @@ packages=(
   # the Windows edition: cross compiler, libjpeg-turbo's SIMD code, Wine for
   # its tests with a font that has the Chinese glyphs, the installer
   g++-mingw-w64-x86-64 nasm wine wine64 fonts-wqy-microhei nsis
+  # price lists: the spreadsheet writers that make the XLSX tests' workbooks
+  # and read them back, and the XLSX benchmark's peer
+  python3-openpyxl python3-xlsxwriter
 )
 
 missing=()
