@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define PRICELIST_THREADS 0
@@ -37,6 +38,9 @@ struct Batch {
     std::vector<SheetRow> rows = std::vector<SheetRow>(kBatchRows);
     std::vector<PricedRow> priced = std::vector<PricedRow>(kBatchRows);
     std::size_t count = 0;
+    std::uint32_t previousRow = 0; // the number of the row before the batch's first
+    std::string bytes;             // the rows as the writer writes them, when it formats apart
+    std::exception_ptr failure;    // raised when the batch's turn to be written comes
     bool inFlight = false;
     bool done = false;
 };
@@ -45,14 +49,27 @@ struct Pricing {
     const EntrySources& sources;
     const calc::NumberFormatSettings& settings;
     std::size_t width; // the header's cells; shorter rows are filled up to it
+    const SheetWriter& writer;
 
     void operator()(Batch& batch) const
     {
-        for (std::size_t i = 0; i < batch.count; ++i) {
-            SheetRow& row = batch.rows[i];
-            if (row.cells.size() < width)
-                row.cells.resize(width);
-            PriceRow(row, sources, settings, batch.priced[i]);
+        try {
+            for (std::size_t i = 0; i < batch.count; ++i) {
+                SheetRow& row = batch.rows[i];
+                if (row.cells.size() < width)
+                    row.cells.resize(width);
+                PriceRow(row, sources, settings, batch.priced[i]);
+            }
+            if (writer.formatsApart()) {
+                batch.bytes.clear();
+                std::uint32_t previous = batch.previousRow;
+                for (std::size_t i = 0; i < batch.count; ++i) {
+                    writer.format(previous, batch.rows[i], batch.priced[i].added, batch.bytes);
+                    previous = batch.rows[i].number;
+                }
+            }
+        } catch (...) {
+            batch.failure = std::current_exception();
         }
     }
 };
@@ -105,10 +122,10 @@ public:
     void await(Batch& batch)
     {
         std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return batch.done || failure_; });
-        if (failure_)
-            std::rethrow_exception(failure_);
+        done_.wait(lock, [&] { return batch.done; });
         batch.inFlight = false;
+        if (batch.failure)
+            std::rethrow_exception(std::exchange(batch.failure, nullptr));
     }
 
 private:
@@ -124,17 +141,10 @@ private:
                 batch = queue_.front();
                 queue_.pop_front();
             }
-            std::exception_ptr failure;
-            try {
-                pricing_(*batch);
-            } catch (...) {
-                failure = std::current_exception();
-            }
+            pricing_(*batch); // keeps its failure in the batch
             {
                 std::lock_guard lock(mutex_);
                 batch->done = true;
-                if (failure && !failure_)
-                    failure_ = failure;
             }
             done_.notify_all();
         }
@@ -145,7 +155,6 @@ private:
     std::condition_variable ready_, done_;
     std::deque<Batch*> queue_;
     bool stop_ = false;
-    std::exception_ptr failure_;
 #if PRICELIST_THREADS
     std::vector<std::thread> threads_;
 #else
@@ -230,9 +239,12 @@ JobSummary PriceSheet(SheetReader& reader, SheetWriter& writer, const JobOptions
     JobSummary summary;
     std::map<std::string, std::uint64_t> failures;
     auto writeBatch = [&](Batch& batch) {
+        if (writer.formatsApart())
+            writer.writeBytes(batch.bytes);
         for (std::size_t i = 0; i < batch.count; ++i) {
             const PricedRow& priced = batch.priced[i];
-            writer.write(batch.rows[i], priced.added);
+            if (!writer.formatsApart())
+                writer.write(batch.rows[i], priced.added);
             if (priced.kind == calc::CalculationOutcome::Computed)
                 ++summary.priced;
             else
@@ -242,10 +254,11 @@ JobSummary PriceSheet(SheetReader& reader, SheetWriter& writer, const JobOptions
     };
 
     const unsigned threads = ThreadCount(options.threads);
-    const Pricing pricing{sources, options.settings, header.cells.size()};
+    const Pricing pricing{sources, options.settings, header.cells.size(), writer};
     std::vector<Batch> slots(threads > 1 ? 2 * threads + 2 : 1);
     Workers workers(threads > 1 ? threads : 0, pricing); // after the slots: stopped before they go
     std::uint64_t rowsRead = 0;
+    std::uint32_t lastRow = header.number;
     std::size_t next = 0;
     for (;; next = (next + 1) % slots.size()) {
         checkCancel();
@@ -259,6 +272,8 @@ JobSummary PriceSheet(SheetReader& reader, SheetWriter& writer, const JobOptions
             ++batch.count;
         if (batch.count == 0)
             break;
+        batch.previousRow = lastRow;
+        lastRow = batch.rows[batch.count - 1].number;
         rowsRead += batch.count;
         workers.submit(batch);
         if (hooks.progress)

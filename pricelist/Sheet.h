@@ -68,6 +68,18 @@ public:
     virtual void write(const SheetRow& row, const std::vector<SheetCell>& added) = 0;
     // Everything written and flushed; the output is complete only after this.
     virtual void finish() = 0;
+
+    // A writer that can make a row's bytes apart from writing them says so;
+    // the job then has format() called on its worker threads, in any order,
+    // and hands writeBytes() the bytes in row order, instead of calling
+    // write(). `previousRow` is the number of the row written before.
+    virtual bool formatsApart() const { return false; }
+    virtual void format(std::uint32_t previousRow, const SheetRow& row, const std::vector<SheetCell>& added,
+                        std::string& bytes) const
+    {
+        (void)previousRow, (void)row, (void)added, (void)bytes;
+    }
+    virtual void writeBytes(const std::string& bytes) { (void)bytes; }
 };
 
 } // namespace pricelist
