@@ -35,6 +35,11 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kBatchRows = 256;
 
 struct Batch {
+    // With a reader that parses apart, the rows' texts and numbers, made
+    // into rows on the workers; `holds` tells the rows that hold anything.
+    std::vector<std::string> raws = std::vector<std::string>(kBatchRows);
+    std::vector<std::uint32_t> numbers = std::vector<std::uint32_t>(kBatchRows);
+    std::vector<char> holds = std::vector<char>(kBatchRows, 1);
     std::vector<SheetRow> rows = std::vector<SheetRow>(kBatchRows);
     std::vector<PricedRow> priced = std::vector<PricedRow>(kBatchRows);
     std::size_t count = 0;
@@ -50,22 +55,37 @@ struct Pricing {
     const calc::NumberFormatSettings& settings;
     std::size_t width; // the header's cells; shorter rows are filled up to it
     const SheetWriter& writer;
+    const SheetReader& reader;
 
     void operator()(Batch& batch) const
     {
         try {
+            if (reader.parsesApart())
+                for (std::size_t i = 0; i < batch.count; ++i)
+                    batch.holds[i] = reader.parseRaw(batch.raws[i], batch.numbers[i], batch.rows[i]);
             for (std::size_t i = 0; i < batch.count; ++i) {
+                if (!batch.holds[i])
+                    continue;
                 SheetRow& row = batch.rows[i];
                 if (row.cells.size() < width)
                     row.cells.resize(width);
                 PriceRow(row, sources, settings, batch.priced[i]);
             }
             if (writer.formatsApart()) {
+                // Rows parsed apart come every one, empty ones too, which
+                // are written back as they were; other readers skip empty
+                // rows, and the writer fills the gaps.
+                static const std::vector<SheetCell> kNothingAdded;
                 batch.bytes.clear();
                 std::uint32_t previous = batch.previousRow;
                 for (std::size_t i = 0; i < batch.count; ++i) {
-                    writer.format(previous, batch.rows[i], batch.priced[i].added, batch.bytes);
-                    previous = batch.rows[i].number;
+                    const SheetRow& row = batch.rows[i];
+                    if (reader.parsesApart())
+                        writer.format(row.number - 1, row, batch.holds[i] ? batch.priced[i].added : kNothingAdded,
+                                      batch.bytes);
+                    else
+                        writer.format(previous, row, batch.priced[i].added, batch.bytes);
+                    previous = row.number;
                 }
             }
         } catch (...) {
@@ -242,6 +262,9 @@ JobSummary PriceSheet(SheetReader& reader, SheetWriter& writer, const JobOptions
         if (writer.formatsApart())
             writer.writeBytes(batch.bytes);
         for (std::size_t i = 0; i < batch.count; ++i) {
+            if (!batch.holds[i])
+                continue;
+            ++summary.rowsRead;
             const PricedRow& priced = batch.priced[i];
             if (!writer.formatsApart())
                 writer.write(batch.rows[i], priced.added);
@@ -250,11 +273,11 @@ JobSummary PriceSheet(SheetReader& reader, SheetWriter& writer, const JobOptions
             else
                 ++failures[priced.message];
         }
-        summary.rowsRead += batch.count;
     };
 
     const unsigned threads = ThreadCount(options.threads);
-    const Pricing pricing{sources, options.settings, header.cells.size(), writer};
+    const Pricing pricing{sources, options.settings, header.cells.size(), writer, reader};
+    const bool apart = reader.parsesApart();
     std::vector<Batch> slots(threads > 1 ? 2 * threads + 2 : 1);
     Workers workers(threads > 1 ? threads : 0, pricing); // after the slots: stopped before they go
     std::uint64_t rowsRead = 0;
@@ -268,12 +291,25 @@ JobSummary PriceSheet(SheetReader& reader, SheetWriter& writer, const JobOptions
             writeBatch(batch);
         }
         batch.count = 0;
-        while (batch.count < kBatchRows && reader.next(batch.rows[batch.count]))
-            ++batch.count;
+        try {
+            if (apart)
+                while (batch.count < kBatchRows && reader.nextRaw(batch.raws[batch.count], batch.numbers[batch.count]))
+                    ++batch.count;
+            else
+                while (batch.count < kBatchRows && reader.next(batch.rows[batch.count]))
+                    ++batch.count;
+        } catch (...) {
+            // A fault of the rows before, found on the workers, is the first.
+            const std::exception_ptr fault = std::current_exception();
+            for (std::size_t k = 1; k < slots.size(); ++k)
+                if (Batch& before = slots[(next + k) % slots.size()]; before.inFlight)
+                    workers.await(before);
+            std::rethrow_exception(fault);
+        }
         if (batch.count == 0)
             break;
         batch.previousRow = lastRow;
-        lastRow = batch.rows[batch.count - 1].number;
+        lastRow = apart ? batch.numbers[batch.count - 1] : batch.rows[batch.count - 1].number;
         rowsRead += batch.count;
         workers.submit(batch);
         if (hooks.progress)

@@ -59,6 +59,23 @@ public:
     virtual bool next(SheetRow& row) = 0;
     // How far through the input the reader is, 0 to 1.
     virtual double progress() const = 0;
+
+    // A reader that can cut its input into rows cheaply and make their cells
+    // apart says so; the job then calls nextRaw() on its own thread and
+    // parseRaw() on its workers, in any order, instead of next(). nextRaw()
+    // gives every row, empty ones too; parseRaw() says whether the row holds
+    // anything. Both throw SheetError.
+    virtual bool parsesApart() const { return false; }
+    virtual bool nextRaw(std::string& raw, std::uint32_t& number)
+    {
+        (void)raw, (void)number;
+        return false;
+    }
+    virtual bool parseRaw(const std::string& raw, std::uint32_t number, SheetRow& row) const
+    {
+        (void)raw, (void)number, (void)row;
+        return false;
+    }
 };
 
 class SheetWriter {

@@ -76,6 +76,40 @@ TEST(PriceListJob, PricesTheWorkedExampleAsTheWindowDoes)
     EXPECT_EQ(summary.failed, 0u);
 }
 
+TEST(PriceListJob, EmptyRowsComeBackInTheirPlacesOnAnyNumberOfThreads)
+{
+    // An empty line, the header on line 2, then rows of which every seventh
+    // is empty or only delimiters.
+    std::string csv = "\r\n货号,A,B,C,D,E,F,G,H,I,J,K,L\r\n";
+    std::vector<std::uint32_t> priced = {2};
+    for (std::uint32_t r = 0; r < 2000; ++r) {
+        if (r % 7 == 3) {
+            csv += r % 2 ? "\r\n" : ",,\r\n";
+        } else {
+            csv += "P,100,17,17,10,100,10,500,8.27,300,8,10,3\r\n";
+            priced.push_back(r + 3);
+        }
+    }
+    std::string first;
+    for (unsigned threads : {1u, 3u, 8u}) {
+        SCOPED_TRACE(threads);
+        pricelist::JobOptions options;
+        options.threads = threads;
+        pricelist::StringSink sink;
+        const pricelist::JobSummary summary
+            = pricelist::PriceBytes(csv, "sheet.csv", pricelist::SheetFormat::Csv, sink, options);
+        EXPECT_EQ(summary.rowsRead, priced.size() - 1);
+        std::vector<std::uint32_t> numbers;
+        for (const ReadRow& row : fixtures::ReadCsv(sink.bytes))
+            numbers.push_back(row.number);
+        EXPECT_EQ(numbers, priced);
+        EXPECT_NE(sink.bytes.find("\r\n,,\r\n"), std::string::npos) << "a row of delimiters as it was";
+        if (first.empty())
+            first = sink.bytes;
+        EXPECT_EQ(sink.bytes, first);
+    }
+}
+
 TEST(PriceListJob, FailedRowsKeepWhatTheWindowKeepsWithTheFirstBadCellNamed)
 {
     // The entries stand in reverse order after an item number, so that
