@@ -16,8 +16,8 @@ packages=(
   at-spi2-core python3-pyatspi python3-gi dbus
   # ... on other desktops: a StatusNotifier host, Wayland, no display
   xfce4-panel xfconf weston
-  # side-by-side start-up benchmark
-  galculator python3-xlib valgrind
+  # side-by-side start-up benchmark; the price-list benchmark's peer
+  galculator python3-xlib valgrind python3-pandas
   # packaging
   dpkg-dev file desktop-file-utils appstream
   # the core with clang and libc++
