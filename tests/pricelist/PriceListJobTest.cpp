@@ -253,14 +253,14 @@ protected:
 
     void write(const std::string& name, const std::string& bytes)
     {
-        std::ofstream(path(name), std::ios::binary) << bytes;
+        std::ofstream(folder_ / fixtures::Utf8Path(name), std::ios::binary) << bytes;
     }
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+    std::string path(const std::string& name) const { return fixtures::Utf8Name(folder_ / fixtures::Utf8Path(name)); }
     std::vector<std::string> names() const
     {
         std::vector<std::string> found;
         for (const auto& entry : std::filesystem::directory_iterator(folder_))
-            found.push_back(entry.path().filename().string());
+            found.push_back(fixtures::Utf8Name(entry.path().filename()));
         std::sort(found.begin(), found.end());
         return found;
     }
