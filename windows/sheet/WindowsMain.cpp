@@ -188,8 +188,8 @@ int wmain(int argc, wchar_t** argv)
         console.err = errRelay->stream() ? errRelay->stream() : stderr;
     }
     if (IsConsole(outHandle)) {
-        if (errRelay) {
-            console.out = console.err;
+        if (errRelay && errRelay->stream()) {
+            console.out = errRelay->stream();
         } else {
             outRelay = std::make_unique<ConsoleRelay>(outHandle);
             console.out = outRelay->stream() ? outRelay->stream() : stdout;
