@@ -7,9 +7,12 @@ setting; Ctrl+C in the middle of a long sheet.
 """
 import csv
 import glob
+import math
 import os
+import random
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -120,22 +123,35 @@ class SheetUnderWine(unittest.TestCase):
         self.assertEqual(rows[1][-4:], PRICES + [""])
         self.assertNothingElseIn("报价单.csv", "报价单-价格.csv")
 
-    def test_xlsx_row_comes_back_as_numbers_with_eight_decimals(self):
+    def test_xlsx_rows_come_back_as_numbers_with_eight_decimals(self):
+        # A column of the user's own numbers comes back as the same doubles,
+        # near the top and the bottom of the range too. Python's writers
+        # keep 16 digits, so these are doubles that 16 digits give exactly
+        # (17-digit ones are spreadsheet_libs_wine's).
+        generator = random.Random(24)
+        own = [1.797693134862315e+308, 0.1, 5e-324, -2.225073858507201e-308]
+        while len(own) < 64:
+            value = struct.unpack("<d", struct.pack("<Q", generator.getrandbits(63)))[0]
+            if math.isfinite(value):
+                own.append(float("%.16g" % value))
         source = self.path("报价单.xlsx")
         workbook = xlsxwriter.Workbook(source)
         sheet = workbook.add_worksheet("出口报价")
-        sheet.write_row(0, 0, list(LETTERS))
-        sheet.write_row(1, 0, [float(text) for text in WORKED_EXAMPLE])
+        sheet.write_row(0, 0, list(LETTERS) + ["数值"])
+        for row, value in enumerate(own, start=1):
+            sheet.write_row(row, 0, [float(text) for text in WORKED_EXAMPLE] + [value])
         workbook.close()
         output = self.path("报价单-价格.xlsx")
         run = price(windows_path(source), "-o", windows_path(output))
         self.assertEqual(run.status, 0, run.stderr)
-        sheet = openpyxl.load_workbook(output).worksheets[0]
-        rows = list(sheet.iter_rows(values_only=False))
+        rows = list(openpyxl.load_workbook(output).worksheets[0].iter_rows())
         self.assertEqual([cell.value for cell in rows[0][-4:]], ADDED)
-        prices = rows[1][12:15]
-        self.assertEqual([cell.value for cell in prices], [float(text) for text in PRICES])
-        self.assertEqual([cell.number_format for cell in prices], ["0.00000000"] * 3)
+        self.assertEqual(len(rows), len(own) + 1)
+        for row, value in zip(rows[1:], own):
+            self.assertEqual(row[12].value, value)
+            prices = row[13:16]
+            self.assertEqual([cell.value for cell in prices], [float(text) for text in PRICES])
+            self.assertEqual([cell.number_format for cell in prices], ["0.00000000"] * 3)
         self.assertNothingElseIn("报价单.xlsx", "报价单-价格.xlsx")
 
     def test_decimal_separator_defaults_to_the_regional_setting(self):
