@@ -59,7 +59,7 @@ bool SyncToDisk(std::FILE* file)
     return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
 }
 
-bool ReplaceFile(const std::string& from, const std::string& target)
+bool RenameOver(const std::string& from, const std::string& target)
 {
     return MoveFileExW(Wide(from).c_str(), Wide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
            != 0;
