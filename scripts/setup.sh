@@ -18,8 +18,8 @@ packages=(
   at-spi2-core python3-pyatspi python3-gi dbus
   # ... on other desktops: a StatusNotifier host, Wayland, no display
   xfce4-panel xfconf weston
-  # side-by-side start-up benchmark
-  galculator python3-xlib valgrind
+  # side-by-side start-up benchmark; the price-list benchmark's peer
+  galculator python3-xlib valgrind python3-pandas time
   # packaging
   dpkg-dev file desktop-file-utils appstream
   # the core with clang and libc++
@@ -29,6 +29,9 @@ packages=(
   # the Windows edition: cross compiler, libjpeg-turbo's SIMD code, Wine for
   # its tests with a font that has the Chinese glyphs, the installer
   g++-mingw-w64-x86-64 nasm wine wine64 fonts-wqy-microhei nsis
+  # price lists: the spreadsheet writers that make the XLSX tests' workbooks
+  # and read them back, and the XLSX benchmark's peer
+  python3-openpyxl python3-xlsxwriter
 )
 
 missing=()
@@ -57,8 +60,10 @@ if ! command -v npm >/dev/null; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq npm
 fi
 
-# libjpeg-turbo for the Windows edition comes from Debian's source package,
-# downloaded here with the packages; the Windows build tree compiles it
-# without the network.
+# libjpeg-turbo for the Windows edition, and zlib, expat and libxlsxwriter
+# for the price lists of the Windows and wasm editions, come from Debian's
+# source packages, downloaded here with the packages; the build trees compile
+# them without the network.
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/windows-libjpeg.sh" fetch "$top/.cache/debian-source"
+bash "$top/scripts/spreadsheet-libs.sh" fetch "$top/.cache/debian-source"

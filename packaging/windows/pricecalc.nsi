@@ -114,6 +114,9 @@ Section
   ClearErrors
   File "/oname=pricecalc.exe" "${PROGRAM}"
   !insertmacro REFUSE_ON_ERROR "无法写入文件 $INSTDIR\pricecalc.exe。安装未完成，未做任何更改。"
+  ClearErrors
+  File "/oname=pricecalc-sheet.exe" "${SHEET_PROGRAM}"
+  !insertmacro REFUSE_ON_ERROR "无法写入文件 $INSTDIR\pricecalc-sheet.exe。安装未完成。"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "${SHORTCUT}" "$INSTDIR\pricecalc.exe" "" "$INSTDIR\pricecalc.exe" 0
 
@@ -141,6 +144,7 @@ Section "Uninstall"
     !insertmacro REFUSE_ON_ERROR "无法删除文件 $INSTDIR\pricecalc.exe。卸载未完成，未做任何更改。"
   ${EndIf}
   Delete "${SHORTCUT}"
+  Delete "$INSTDIR\pricecalc-sheet.exe"
   Delete "$INSTDIR\uninstall.exe"
   ; Only the files put there: a folder the user has filled stays.
   RMDir "$INSTDIR"
