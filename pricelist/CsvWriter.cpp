@@ -83,8 +83,12 @@ void CsvWriter::write(const SheetRow& row, const std::vector<SheetCell>& added)
 
 void CsvWriter::writeBytes(const std::string& bytes)
 {
-    buffer_.append(bytes);
-    flushIfFull();
+    // A batch's bytes are many rows: they go out without another copy.
+    if (!buffer_.empty()) {
+        sink_.write(buffer_.data(), buffer_.size());
+        buffer_.clear();
+    }
+    sink_.write(bytes.data(), bytes.size());
 }
 
 void CsvWriter::finish()
