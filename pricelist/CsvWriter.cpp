@@ -14,7 +14,7 @@ constexpr std::size_t kFlushSize = 1 << 20;
 CsvWriter::CsvWriter(ByteSink& sink, const CsvWriteOptions& options, std::string fileName)
     : sink_(sink), options_(options), fileName_(std::move(fileName))
 {
-    buffer_.reserve(2 * kFlushSize);
+    buffer_.reserve(1 << 16);
     if (options_.encoding == TextEncoding::Utf8)
         buffer_.append(kUtf8ByteOrderMark);
 }
