@@ -1,6 +1,6 @@
 # The Windows edition in a build tree of its own, cross-compiled with
 # mingw-w64 (the tree's root is windows/CMakeLists.txt); included by the
-# top-level project when the compiler is found.
+# top-level project when windows/EditionChoice.cmake chooses it.
 include(ExternalProject)
 
 set(WINDOWS_BINARY_DIR ${PROJECT_BINARY_DIR}/windows)
@@ -10,6 +10,7 @@ ExternalProject_Add(pricecalc_windows
   CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/windows/toolchain-mingw.cmake
              -DCMAKE_BUILD_TYPE=Release
              -DPRICECALC_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+             -DPRICECALC_DEB_SOURCES=${PRICECALC_DEB_SOURCES}
              -DPRICECALC_PROJECT_VERSION=${PROJECT_VERSION}
              -DPRICECALC_CONTACT_EMAIL=${PRICECALC_CONTACT_EMAIL}
              -DPRICECALC_CONTACT_WEBSITE=${PRICECALC_CONTACT_WEBSITE}
