@@ -2,6 +2,11 @@
 # mingw-w64 (the tree's root is windows/CMakeLists.txt); included by the
 # top-level project when windows/EditionChoice.cmake chooses it.
 include(ExternalProject)
+include(ProcessorCount)
+ProcessorCount(windows_build_jobs)
+if(windows_build_jobs EQUAL 0)
+  set(windows_build_jobs 2)
+endif()
 
 set(WINDOWS_BINARY_DIR ${PROJECT_BINARY_DIR}/windows)
 ExternalProject_Add(pricecalc_windows
@@ -16,7 +21,7 @@ ExternalProject_Add(pricecalc_windows
              -DPRICECALC_CONTACT_WEBSITE=${PRICECALC_CONTACT_WEBSITE}
              -DPRICECALC_WERROR=${PRICECALC_WERROR}
              -DBUILD_TESTING=${BUILD_TESTING}
-  BUILD_COMMAND ${CMAKE_COMMAND} --build ${WINDOWS_BINARY_DIR} --parallel 2
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${WINDOWS_BINARY_DIR} --parallel ${windows_build_jobs}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
   USES_TERMINAL_BUILD ON)
