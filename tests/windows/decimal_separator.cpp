@@ -3,7 +3,7 @@
 //   decimal_separator set SEPARATOR   sets it, then sends WM_SETTINGCHANGE
 //                                     "intl" to every top-level window
 //   decimal_separator watch           prints it, and again after the next
-//                                     WM_SETTINGCHANGE (or after 30 s)
+//                                     WM_SETTINGCHANGE (or after 5 minutes)
 #include <windows.h>
 
 #include <cstdio>
@@ -54,7 +54,7 @@ int watch()
     if (window == nullptr)
         return 2;
     printSeparator();
-    SetTimer(window, 1, 30000, nullptr);
+    SetTimer(window, 1, 5 * 60 * 1000, nullptr);
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0)
         DispatchMessageW(&message);

@@ -49,6 +49,8 @@ class RegionalSettings(WineTestCase):
         self.desktop.screenshot("comma-results")
 
     def test_a_separator_changed_while_it_runs_is_taken_up_by_the_next_ok(self):
+        self.start_calculator()
+        self.assertEqual(self.calculate("."), POINT_RESULTS)
         # A program of the prefix that reads the separator at its start and
         # again on the broadcast shows whether this Wine lets a running
         # program see the change at all.
@@ -56,11 +58,10 @@ class RegionalSettings(WineTestCase):
         with open(watch_log, "wb") as out:
             watcher = self.desktop.start(self.tool(), "watch", stdout=out)
         wait_for(lambda: readings(watch_log) == ["."], 30, "the watcher's first reading")
-        self.start_calculator()
-        self.assertEqual(self.calculate("."), POINT_RESULTS)
 
         self.set_decimal_separator(",")
-        self.assertEqual(watcher.wait(30), 0, "the watcher saw no broadcast")
+        wait_for(lambda: watcher.poll() is not None, 30, "the watcher's second reading")
+        self.assertEqual(watcher.returncode, 0, "the watcher saw no broadcast")
         if readings(watch_log) != [".", ","]:
             self.skipTest("this Wine keeps the separator a running program first read, whatever is broadcast")
         self.type_into("汇率(H)", "8,27")
