@@ -5,21 +5,25 @@
 # libraries' own tests, each with its library instrumented.
 #   sanitized.sh build SOURCE_DIR BUILD_DIR
 #   sanitized.sh run BUILD_DIR                runs the tests labelled `sanitized`
-#   sanitized.sh fuzz BUILD_DIR SECONDS       runs the fuzzer for a bounded time and
+#   sanitized.sh fuzz BUILD_DIR SECONDS [TARGET CORPUS FOLDER [MAX_LEN]]
+#                                             runs a fuzzer (fuzz_calc on fuzz/corpus over
+#                                             calc/ unless named) for a bounded time and
 #                                             prints its coverage, failing when none of
-#                                             it lies in the core's own sources
+#                                             it lies in the library's own sources
 set -euo pipefail
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 jobs=$(nproc)
 [ "$jobs" -le 4 ] || jobs=4
+# Every libFuzzer target of fuzz/.
+fuzzers=(fuzz_calc)
 case "$1" in
   build)
     cmake -S "$2" -B "$3" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
       -DPRICECALC_SANITIZE=ON -DPRICECALC_FUZZ=ON -DPRICECALC_BENCHMARKS=OFF \
       -DPRICECALC_WEB=OFF -DPRICECALC_WINDOWS=OFF >/dev/null
-    cmake --build "$3" -j"$jobs" --target sanitized_tests fuzz_calc
+    cmake --build "$3" -j"$jobs" --target sanitized_tests "${fuzzers[@]}"
     ;;
   run)
     ctest --test-dir "$2" -L sanitized --output-on-failure -j"$jobs"
@@ -28,21 +32,25 @@ case "$1" in
     here=$(cd "$(dirname "$0")/../.." && pwd)
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
-    cp "$here"/fuzz/corpus/* "$work"/
-    log="$2/fuzz-run.log"
-    "$2/fuzz/fuzz_calc" -max_total_time="$3" -max_len=4096 -print_final_stats=1 -print_coverage=1 \
+    target=${4:-fuzz_calc}
+    corpus=${5:-corpus}
+    folder=${6:-calc}
+    max_len=${7:-4096}
+    cp "$here"/fuzz/"$corpus"/* "$work"/
+    log="$2/$target-run.log"
+    "$2/fuzz/$target" -max_total_time="$3" -max_len="$max_len" -print_final_stats=1 -print_coverage=1 \
       -artifact_prefix="$2/" "$work" >"$log" 2>&1 || { cat "$log"; exit 1; }
     grep -v -e '^COVERED_FUNC' -e '^UNCOVERED_FUNC' "$log" | tail -n 20
     points=$(grep -oE 'DONE +cov: [0-9]+' "$log" | grep -oE '[0-9]+$')
-    # Edges covered in functions of calc/*.cpp: the library's own code, which
-    # the harness reaches only when the library itself is instrumented.
-    core=$(awk '$1 == "COVERED_FUNC:" && $NF ~ /\/calc\/[^\/]*\.cpp:[0-9]+$/ { split($5, edges, "/"); sum += edges[1] }
+    # Edges covered in functions of the library's own sources, which the
+    # harness reaches only when the library itself is instrumented.
+    core=$(awk -v folder="$folder" '$1 == "COVERED_FUNC:" && $NF ~ ("/" folder "/[^/]*\\.cpp:[0-9]+$") { split($5, edges, "/"); sum += edges[1] }
                 END { print sum + 0 }' "$log")
-    echo "fuzz coverage: $points points in $3 s, $core edges of them in the core's own sources (calc/*.cpp)"
+    echo "fuzz coverage: $points points in $3 s, $core edges of them in the library's own sources ($folder/*.cpp)"
     [ "$core" -gt 0 ]
     ;;
   *)
-    echo "usage: $0 build SOURCE_DIR BUILD_DIR | run BUILD_DIR | fuzz BUILD_DIR SECONDS" >&2
+    echo "usage: $0 build SOURCE_DIR BUILD_DIR | run BUILD_DIR | fuzz BUILD_DIR SECONDS [TARGET CORPUS FOLDER [MAX_LEN]]" >&2
     exit 2
     ;;
 esac
