@@ -291,9 +291,10 @@ Extended divideSignificands(Unpacked a, Unpacked b, bool negative, const Divisio
         extra = remainder == 0 ? 0 : remainder == rest ? kHalf : remainder > rest ? kHalf | 1 : 1;
     } else {
         // A denormal result shifts further bits of the quotient into place.
+        // They need no sticky bit for the remainder left after them: the
+        // shift puts all 64 below the round bit, and they are never all zero
+        // while a remainder is left (remainder * 2^64 / divisor >= 1).
         extra = divide(remainder, 0, remainder);
-        if (remainder != 0)
-            extra |= 1;
     }
     return roundAndPack(negative, exponent, quotient, extra);
 }

@@ -40,17 +40,18 @@ public:
             significand = (significand << 1) | (position >= 0 ? bit(position) : 0);
         }
         int exponentField = Extended::kExponentBias + n + bitLength - 1;
+        // 5^n is odd, so below a round bit other than bit 0 there is always a
+        // set bit: no power is halfway between two extended values, and a set
+        // round bit rounds up. The round bit would be bit 0 only in a power of
+        // 65 bits, and there is none (5^27 has 63 bits, 5^28 has 66).
+        if (bitLength == 65)
+            throw "a power of five of 65 bits would need ties to even";
         const int roundPosition = bitLength - 65;
-        if (roundPosition >= 0 && bit(roundPosition)) {
-            bool sticky = false;
-            for (int position = 0; position < roundPosition && !sticky; ++position)
-                sticky = bit(position) != 0;
-            if (sticky || (significand & 1)) {
-                ++significand;
-                if (significand == 0) {
-                    significand = Extended::kIntegerBit;
-                    ++exponentField;
-                }
+        if (roundPosition > 0 && bit(roundPosition)) {
+            ++significand;
+            if (significand == 0) {
+                significand = Extended::kIntegerBit;
+                ++exponentField;
             }
         }
         return Extended::fromBits(static_cast<std::uint16_t>(exponentField), significand);

@@ -1,7 +1,12 @@
 # The Windows edition in a build tree of its own, cross-compiled with
 # mingw-w64 (the tree's root is windows/CMakeLists.txt); included by the
-# top-level project when the compiler is found.
+# top-level project when windows/EditionChoice.cmake chooses it.
 include(ExternalProject)
+include(ProcessorCount)
+ProcessorCount(windows_build_jobs)
+if(windows_build_jobs EQUAL 0)
+  set(windows_build_jobs 2)
+endif()
 
 set(WINDOWS_BINARY_DIR ${PROJECT_BINARY_DIR}/windows)
 ExternalProject_Add(pricecalc_windows
@@ -10,13 +15,14 @@ ExternalProject_Add(pricecalc_windows
   CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/windows/toolchain-mingw.cmake
              -DCMAKE_BUILD_TYPE=Release
              -DPRICECALC_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+             -DPRICECALC_DEB_SOURCES=${PRICECALC_DEB_SOURCES}
              -DPRICECALC_PROJECT_VERSION=${PROJECT_VERSION}
              -DPRICECALC_CONTACT_EMAIL=${PRICECALC_CONTACT_EMAIL}
              -DPRICECALC_CONTACT_WEBSITE=${PRICECALC_CONTACT_WEBSITE}
              "-DPRICECALC_MAINTAINER=${PRICECALC_MAINTAINER}"
              -DPRICECALC_WERROR=${PRICECALC_WERROR}
              -DBUILD_TESTING=${BUILD_TESTING}
-  BUILD_COMMAND ${CMAKE_COMMAND} --build ${WINDOWS_BINARY_DIR} --parallel 2
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${WINDOWS_BINARY_DIR} --parallel ${windows_build_jobs}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
   USES_TERMINAL_BUILD ON)

@@ -49,6 +49,16 @@ def wait_for(predicate, timeout, what, interval=0.05):
         time.sleep(interval)
 
 
+def selection_owner(display_name, selection):
+    """The window owning an X selection, as GetSelectionOwner reports it (0: none)."""
+    connection = xdisplay.Display(display_name)
+    try:
+        owner = connection.get_selection_owner(connection.intern_atom(selection))
+        return owner if isinstance(owner, int) else owner.id
+    finally:
+        connection.close()
+
+
 _session = None
 
 
@@ -147,7 +157,7 @@ class Desktop:
         self.trayer = self.spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
                                   "--height", "24", "--SetDockType", "true", "--transparent", "false",
                                   "--tint", "0x808080"])
-        wait_for(lambda: "_NET_SYSTEM_TRAY_S0" in self.run(["xprop", "-root"]) or self.tray_owner(), 10, "trayer")
+        wait_for(self.tray_owner, 10, "trayer")
 
     def stop_tray(self):
         self.trayer.terminate()
@@ -155,10 +165,8 @@ class Desktop:
         wait_for(lambda: not self.tray_owner(), 5, "trayer to go")
 
     def tray_owner(self):
-        # The tray host owns the _NET_SYSTEM_TRAY_S0 selection.
-        out = subprocess.run(["xdotool", "search", "--classname", "trayer"], env=self.env,
-                             capture_output=True, text=True).stdout
-        return out.strip() != ""
+        # A tray takes icons once it owns the system tray selection of screen 0.
+        return selection_owner(self.env["DISPLAY"], "_NET_SYSTEM_TRAY_S0") != 0
 
     def __exit__(self, *exc):
         for process in reversed(self.processes):

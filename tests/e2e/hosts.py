@@ -3,8 +3,6 @@ desktop: Debian's xfce4-panel (its notification area hosts XEmbed icons and
 StatusNotifier items, with their menus over dbusmenu), a trayer started
 late, and weston's headless compositor. Also a StatusNotifier client that
 reads items as a host does, over the session bus."""
-import ctypes
-import ctypes.util
 import glob
 import os
 import re
@@ -15,7 +13,7 @@ import time
 
 from gi.repository import Gio, GLib
 
-from desktop import TestFailure, wait_for
+from desktop import TestFailure, selection_owner, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WATCHER = "org.kde.StatusNotifierWatcher"
@@ -50,25 +48,6 @@ def spawn_in(desktop, command, env):
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     desktop.processes.append(process)
     return process
-
-
-def selection_owner(display, selection):
-    """The window owning an X selection, as XGetSelectionOwner reports it (0: none)."""
-    xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    xlib.XInternAtom.restype = ctypes.c_ulong
-    xlib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-    xlib.XGetSelectionOwner.restype = ctypes.c_ulong
-    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    connection = xlib.XOpenDisplay(display.encode())
-    if not connection:
-        raise TestFailure("cannot open display " + display)
-    try:
-        return xlib.XGetSelectionOwner(connection, xlib.XInternAtom(connection, selection.encode(), 0))
-    finally:
-        xlib.XCloseDisplay(connection)
 
 
 def xembed_tray_owner(desktop):

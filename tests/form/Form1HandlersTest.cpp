@@ -3,6 +3,7 @@
 #include "Form1Handlers.h"
 
 #include "EntryTable.h"
+#include "KeyFilter.h"
 #include "ProgramTexts.h"
 #include "RecordingShell.h"
 
@@ -205,6 +206,10 @@ TEST_P(KeyFilter, DiscardsWhatIsNoPartOfANumber)
     char32_t key = row.typed;
     handlers.Edit4KeyPress(key);
     EXPECT_EQ(key, row.passes ? row.typed : 0) << "U+" << std::hex << static_cast<unsigned>(row.typed);
+    // A discarded key becomes NUL, so for a typed NUL only the filter's own
+    // answer tells passing from discarding.
+    EXPECT_EQ(form::PassesKeyFilter(row.typed, row.separator), row.passes)
+        << "U+" << std::hex << static_cast<unsigned>(row.typed);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -26,6 +26,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, TitleRule,
                                            TextRow{"pricecalc", "pricecalc"}, TextRow{"Calc.Tool.exe", "Calc"},
                                            TextRow{"ÄBÇ", "Äbç"}, TextRow{"ŁÓDŹ.exe", "Łódź"},
                                            TextRow{"ΣΟΦΙΑ", "Σοφια"}, TextRow{"ЦЕНА", "Цена"},
+                                           TextRow{"ЂОРЂЕ", "Ђорђе"}, TextRow{"ЖЀЏ", "Жѐџ"},
                                            TextRow{"计算器ABC.exe", "计算器abc"}, TextRow{".hidden", ""},
                                            TextRow{"", ""}));
 

@@ -4,7 +4,6 @@
 #include "Exceptions.h"
 #include "LayoutFonts.h"
 #include "OutOfResources.h"
-#include "ProgramTexts.h"
 #include "MessageRecorder.h"
 #include "NumberFormatSettings.h"
 #include "CodePage936.h"
@@ -615,44 +614,6 @@ private slots:
         // No hook was registered: a minimise stays the window's own.
         const auto& hooks = TApplication::Instance()->MainWindowHooks();
         QVERIFY(std::find(hooks.begin(), hooks.end(), window->TrayIcon1()) == hooks.end());
-    }
-
-    void titleRule_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("directory and extension dropped") << "/usr/bin/PriceCalc.exe" << "Pricecalc";
-        QTest::newRow("first character keeps its case") << "pricecalc" << "pricecalc";
-        QTest::newRow("cut at the first full stop") << "Calc.Tool.exe" << "Calc";
-        QTest::newRow("non-ASCII letters lowered") << "ÄBÇ" << "Äbç";
-        QTest::newRow("leading full stop leaves nothing") << ".hidden" << "";
-    }
-
-    void titleRule()
-    {
-        QFETCH(QString, path);
-        QFETCH(QString, title);
-        QCOMPARE(QString::fromStdString(form::ApplicationTitleFromPath(path.toStdString())), title);
-    }
-
-    void fullStopRule_data()
-    {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Floating point overflow" << "Floating point overflow.";
-        QTest::newRow("full stop already") << "Done." << "Done.";
-        QTest::newRow("exclamation sorts below") << "Stop!" << "Stop!";
-        QTest::newRow("hyphen sorts below") << "a-" << "a-";
-        QTest::newRow("slash sorts above") << "a/" << "a/.";
-        QTest::newRow("Chinese punctuation sorts above") << "请重新输入！" << "请重新输入！.";
-        QTest::newRow("empty") << "" << "";
-    }
-
-    void fullStopRule()
-    {
-        QFETCH(QString, message);
-        QFETCH(QString, shown);
-        QCOMPARE(QString::fromStdString(form::ErrorBoxText(message.toStdString())), shown);
     }
 
     void fatalStartupText()

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the calculation core with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer, with the libFuzzer target, in its own tree.
-#   sanitized-core.sh build SOURCE_DIR BUILD_DIR
-#   sanitized-core.sh unit BUILD_DIR          runs the core's unit tests
-#   sanitized-core.sh fuzz BUILD_DIR SECONDS [TARGET CORPUS FOLDER [MAX_LEN]]
+# The sanitizer build: the project compiled with clang under AddressSanitizer
+# and UndefinedBehaviorSanitizer (PRICECALC_SANITIZE), with the libFuzzer
+# target, in a tree of its own. The tests labelled `sanitized` there are the
+# libraries' own tests, each with its library instrumented.
+#   sanitized.sh build SOURCE_DIR BUILD_DIR
+#   sanitized.sh run BUILD_DIR                runs the tests labelled `sanitized`
+#   sanitized.sh fuzz BUILD_DIR SECONDS [TARGET CORPUS FOLDER [MAX_LEN]]
 #                                             runs a fuzzer (fuzz_calc on fuzz/corpus over
 #                                             calc/ unless named) for a bounded time and
 #                                             prints its coverage, failing when none of
@@ -11,18 +13,21 @@
 set -euo pipefail
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+jobs=$(nproc)
+[ "$jobs" -le 4 ] || jobs=4
 case "$1" in
   build)
     cmake -S "$2" -B "$3" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-      -DPRICECALC_CORE_ONLY=ON -DPRICECALC_SANITIZE=ON -DPRICECALC_FUZZ=ON -DPRICECALC_BENCHMARKS=OFF >/dev/null
-    cmake --build "$3" -j"$(nproc)" --target calc_tests fuzz_calc fuzz_csv fuzz_xlsx
+      -DPRICECALC_SANITIZE=ON -DPRICECALC_FUZZ=ON -DPRICECALC_BENCHMARKS=OFF \
+      -DPRICECALC_WEB=OFF -DPRICECALC_WINDOWS=OFF >/dev/null
+    cmake --build "$3" -j"$jobs" --target sanitized_tests fuzzers
     ;;
-  unit)
-    "$2/tests/calc_tests" --gtest_brief=1
+  run)
+    ctest --test-dir "$2" -L sanitized --output-on-failure -j"$jobs"
     ;;
   fuzz)
-    here=$(cd "$(dirname "$0")/.." && pwd)
+    here=$(cd "$(dirname "$0")/../.." && pwd)
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     target=${4:-fuzz_calc}
@@ -41,5 +46,9 @@ case "$1" in
                 END { print sum + 0 }' "$log")
     echo "fuzz coverage: $points points in $3 s, $core edges of them in the library's own sources ($folder/*.cpp)"
     [ "$core" -gt 0 ]
+    ;;
+  *)
+    echo "usage: $0 build SOURCE_DIR BUILD_DIR | run BUILD_DIR | fuzz BUILD_DIR SECONDS [TARGET CORPUS FOLDER [MAX_LEN]]" >&2
+    exit 2
     ;;
 esac
