@@ -84,7 +84,9 @@ class StartedMinimised(WineTestCase):
         program = self.desktop.wine(["winepath", "-w", wine_desktop.program_path()]).strip()
         self.process = self.desktop.start("start", "/min", "/wait", program)
         icon = wait_for(lambda: (self.desktop.tray_icons() or [None])[0], 60, "the icon in trayer")
-        self.desktop.wait_controls(lambda c: c.window("TForm1", visible=None), 20, "the calculator window")
+        # Minimised into the tray: the window made and hidden, as a restore
+        # finds it. A click that came before would meet a start not yet done.
+        self.desktop.wait_controls(lambda c: c.window("TForm1", visible=False), 20, "the calculator window in the tray")
         x, y, w, h = icon
         self.desktop.click(x + w // 2, y + h // 2)
         form = self.desktop.wait_controls(lambda c: c.window("TForm1"), 20, "the restored window")
