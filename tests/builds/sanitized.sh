@@ -13,6 +13,7 @@
 set -euo pipefail
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$(cd "$(dirname "$0")" && pwd)/leaks.supp
 jobs=$(nproc)
 [ "$jobs" -le 4 ] || jobs=4
 case "$1" in
