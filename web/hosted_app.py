@@ -55,7 +55,8 @@ def write_icons(folder, resources, colour, convert):
     run_convert(convert, [str(resources / "images" / "MAINICON.png"), str(source), str(folder / FAVICON)])
 
 
-def write_app(folder, resources, name, colour, args):
+def write_app(folder, resources, name, colour, args, more_files=()):
+    """more_files: files already in the folder that the app needs as well."""
     folder = pathlib.Path(folder)
     write_icons(folder, pathlib.Path(resources), colour, args.convert)
     icons = [{"src": file, "sizes": f"{size}x{size}", "type": "image/png", "purpose": purpose}
@@ -69,7 +70,7 @@ def write_app(folder, resources, name, colour, args):
     json.loads(manifest)  # refuses a template that is no JSON
     (folder / MANIFEST).write_text(manifest)
 
-    files = [PAGE, MANIFEST, FAVICON] + [file for file, *_ in ICONS]
+    files = [PAGE, MANIFEST, FAVICON] + [file for file, *_ in ICONS] + list(more_files)
     digest = hashlib.sha256()
     for file in files:
         digest.update(file.encode() + b"\0" + (folder / file).read_bytes())
