@@ -18,8 +18,10 @@ CalculationOutcome CalculatePrices(const EntrySet& entries, const NumberFormatSe
         PriceInputs inputs;
         for (std::size_t index = 0; index < kLetterCount; ++index) {
             const Letter letter = static_cast<Letter>(index);
+            outcome.failedEntry = letter;
             inputs[letter] = StoreInput(letter, NumberFromText(entries[letter], settings));
         }
+        outcome.failedEntry.reset();
         PriceEvaluation prices(inputs);
         outcome.results.fob = FormatResultText(prices.fob(), settings);
         outcome.results.cfr = FormatResultText(prices.cfr(), settings);

@@ -30,6 +30,9 @@ struct CalculationOutcome {
     Kind kind = Computed;
     PriceResults results;
     std::string message; // for Failed: the failure's message, without a closing full stop
+    // The entry whose text could not be converted or stored, for a failure
+    // before the formulas; none when the formulas themselves failed.
+    std::optional<Letter> failedEntry;
 };
 
 // Reads and writes number texts with the settings' decimal separator.

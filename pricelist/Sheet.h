@@ -33,16 +33,19 @@ struct SheetRow {
 };
 
 // Every refusal of an input or output names the file and, where it has one,
-// the row and column (1-based; 0 where there is none).
+// the row and column (1-based; 0 where there is none). what() is the one
+// line a user is shown, the place in front of the reason.
 class SheetError : public std::runtime_error {
 public:
     SheetError(std::string file, std::uint32_t row, std::uint32_t column, const std::string& what);
 
+    const std::string& reason() const { return reason_; }
     const std::string& file() const { return file_; }
     std::uint32_t row() const { return row_; }
     std::uint32_t column() const { return column_; }
 
 private:
+    std::string reason_;
     std::string file_;
     std::uint32_t row_;
     std::uint32_t column_;

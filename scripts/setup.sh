@@ -55,8 +55,10 @@ if ! command -v npm >/dev/null; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq npm
 fi
 
-# libjpeg-turbo for the Windows edition comes from Debian's source package,
-# downloaded here with the packages; the Windows build tree compiles it
-# without the network.
+# libjpeg-turbo for the Windows edition, and zlib, expat and libxlsxwriter
+# for the price lists of the Windows and wasm editions, come from Debian's
+# source packages, downloaded here with the packages; the build trees compile
+# them without the network.
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/windows-libjpeg.sh" fetch "$top/.cache/debian-source"
+bash "$top/scripts/spreadsheet-libs.sh" fetch "$top/.cache/debian-source"

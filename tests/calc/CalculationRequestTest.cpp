@@ -117,3 +117,24 @@ TEST(CalculatePrices, ReadsAndWritesWithTheSeparatorItIsGiven)
     const CalculationOutcome refused = CalculatePrices(workedExample(), comma);
     EXPECT_EQ(refused.message, "'8.27' is not a valid floating point value");
 }
+
+TEST(CalculatePrices, NamesTheEntryThatFailedBeforeTheFormulas)
+{
+    const struct {
+        EntrySet entries;
+        std::optional<Letter> failed;
+    } cases[] = {
+        {workedExample(), std::nullopt},
+        {with({{Letter::C, "x"}, {Letter::B, "abc"}}), Letter::B},
+        {with({{Letter::L, "1,5"}}), Letter::L},
+        {with({{Letter::G, "1e400"}}), Letter::G},   // converts, then overflows a double on store
+        {with({{Letter::G, "1E4999"}}), Letter::G},  // beyond the extended range
+        {with({{Letter::E, "0"}}), std::nullopt},    // the formulas fail, no entry
+        {with({{Letter::K, "0"}, {Letter::J, "1000"}}), std::nullopt},
+        {with({{Letter::A, ""}}), std::nullopt},     // missing, not failed
+    };
+    for (const auto& c : cases) {
+        const CalculationOutcome outcome = CalculatePrices(c.entries, test_rows::kDefaultFormat);
+        EXPECT_EQ(outcome.failedEntry, c.failed) << outcome.message;
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+// CSV as RFC 4180 writes it: CRLF line ends, a field quoted when it holds
+// the delimiter, a quote or a line break. Rows the reader skipped as empty
+// come back as empty lines, so every row keeps its number.
+#include "ByteStreams.h"
+#include "Sheet.h"
+#include "TextEncoding.h"
+
+#include <string>
+
+namespace pricelist {
+
+struct CsvWriteOptions {
+    char delimiter = ',';
+    TextEncoding encoding = TextEncoding::Utf8; // UTF-8 with a byte-order mark, so Excel opens it right
+};
+
+class CsvWriter : public SheetWriter {
+public:
+    CsvWriter(ByteSink& sink, const CsvWriteOptions& options);
+
+    void write(const SheetRow& row, const std::vector<SheetCell>& added) override;
+    void finish() override;
+
+private:
+    void field(const std::string& text);
+    void flushIfFull();
+
+    ByteSink& sink_;
+    CsvWriteOptions options_;
+    std::string buffer_;
+    std::string encoded_;
+    std::uint32_t lastRow_ = 0;
+};
+
+} // namespace pricelist
