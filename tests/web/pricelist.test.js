@@ -41,7 +41,11 @@ async function catchDownloads(browser, folder) {
   session.on('Browser.downloadWillBegin', (event) => names.set(event.guid, event.suggestedFilename));
   session.on('Browser.downloadProgress', (event) => {
     if (event.state !== 'completed') return;
-    const download = { name: names.get(event.guid), file: path.join(folder, event.guid) };
+    // Saved under the download's id; given its extension back for the reader.
+    const name = names.get(event.guid);
+    const file = path.join(folder, event.guid + path.extname(name));
+    fs.renameSync(path.join(folder, event.guid), file);
+    const download = { name, file };
     const next = waiting.shift();
     if (next) next(download);
     else seen.push(download);
@@ -236,11 +240,15 @@ describe('the 报价单 view', { concurrency: false }, () => {
       const cached = JSON.parse(/const kFiles = (\[.*\]);/.exec(worker)[1]);
       assert.ok(cached.includes('pricelist-worker.js') && cached.includes('pricelist.wasm'), cached.join(' '));
       const { page, problems } = await openPage(browser, `${server.origin}/pricecalc.html`);
+      let network = null;
       try {
         await page.evaluate(() => navigator.serviceWorker.ready);
         await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
         const reached = server.served.length;
-        await page.setOfflineMode(true);
+        network = await page.createCDPSession();
+        await network.send('Network.enable');
+        await network.send('Network.emulateNetworkConditions',
+          { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
         await page.reload();
         await page.waitForFunction(() => document.documentElement.dataset.state === 'ready');
         await openView(page);
@@ -252,7 +260,7 @@ describe('the 报价单 view', { concurrency: false }, () => {
         assert.deepEqual(await page.evaluate(() => window.__violations), []);
         assert.deepEqual(problems, []);
       } finally {
-        await page.setOfflineMode(false);
+        if (network) await network.detach();
         await page.close();
       }
     });
