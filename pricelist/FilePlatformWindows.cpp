@@ -3,6 +3,9 @@
 #include "FilePlatform.h"
 
 #include <windows.h>
+// windows.h makes ReplaceFile a macro for ReplaceFileW, which would rename
+// this file's definition away from its declaration.
+#undef ReplaceFile
 
 #include <cerrno>
 #include <cstdio>

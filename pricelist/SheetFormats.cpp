@@ -2,6 +2,11 @@
 
 #include "PriceListTexts.h"
 
+#ifdef PRICELIST_XLSX
+#include "XlsxReader.h"
+#include "XlsxWriter.h"
+#endif
+
 #include <array>
 
 namespace pricelist {
@@ -24,6 +29,25 @@ std::unique_ptr<SheetWriter> OpenCsvWriter(ByteSink& sink, const std::string&, c
     return std::make_unique<CsvWriter>(sink, options.csv);
 }
 
+#ifdef PRICELIST_XLSX
+std::unique_ptr<SheetReader> OpenXlsxReader(ByteSource& source, const std::string& fileName,
+                                            const SheetReadOptions& options)
+{
+    XlsxReadOptions xlsx;
+    xlsx.sheet = options.sheetName;
+    xlsx.decimalSeparator = options.settings.decimalSeparator;
+    return std::make_unique<XlsxReader>(source, fileName, xlsx);
+}
+
+std::unique_ptr<SheetWriter> OpenXlsxWriter(ByteSink& sink, const std::string& fileName, const SheetWriteOptions&)
+{
+    return std::make_unique<XlsxWriter>(sink, fileName);
+}
+#else
+constexpr ReaderFactory OpenXlsxReader = nullptr;
+constexpr WriterFactory OpenXlsxWriter = nullptr;
+#endif
+
 struct FormatRow {
     SheetFormat format;
     std::string_view extension;
@@ -31,10 +55,9 @@ struct FormatRow {
     WriterFactory writer;
 };
 
-// The XLSX reader and writer take their places in the second row.
 constexpr std::array<FormatRow, 2> kFormats = {{
     {SheetFormat::Csv, ".csv", OpenCsvReader, OpenCsvWriter},
-    {SheetFormat::Xlsx, ".xlsx", nullptr, nullptr},
+    {SheetFormat::Xlsx, ".xlsx", OpenXlsxReader, OpenXlsxWriter},
 }};
 
 const FormatRow& RowOf(SheetFormat format)

@@ -1,0 +1,74 @@
+#pragma once
+// One XML part of a workbook, inflated and parsed in pieces with expat.
+// Documents with a DTD are refused: a workbook never needs one, and entity
+// declarations are how XML bombs and external fetches get in.
+#include <cstddef>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace pricelist {
+
+class XlsxArchive;
+
+// A namespace-qualified name as expat reports it: "uri\x01local" or "local".
+struct XmlName {
+    std::string_view uri;
+    std::string_view local;
+
+    static XmlName split(const char* qualified);
+};
+
+class XmlHandler {
+public:
+    virtual ~XmlHandler() = default;
+    // `attributes` alternate names and values, ending with a null pointer.
+    virtual void startElement(const XmlName& name, const char** attributes) = 0;
+    virtual void endElement(const XmlName& name) = 0;
+    virtual void characters(std::string_view text) = 0;
+};
+
+// The value of the attribute without a namespace called `local`, or null.
+const char* XmlAttribute(const char** attributes, std::string_view local);
+// The same for an attribute in the relationships namespace (r:id).
+const char* XmlRelationshipAttribute(const char** attributes, std::string_view local);
+
+// The spreadsheet elements' namespace, transitional or strict.
+bool IsSpreadsheetNamespace(std::string_view uri);
+bool IsPackageRelationshipsNamespace(std::string_view uri);
+
+class XlsxXmlParser {
+public:
+    // Opens `member` in `archive`; the handler's exceptions leave through feed().
+    XlsxXmlParser(XlsxArchive& archive, const std::string& member, XmlHandler& handler);
+    ~XlsxXmlParser();
+    XlsxXmlParser(const XlsxXmlParser&) = delete;
+    XlsxXmlParser& operator=(const XlsxXmlParser&) = delete;
+
+    // Parses the next piece; false once the whole part has been parsed.
+    bool feed();
+    void parseAll()
+    {
+        while (feed()) {
+        }
+    }
+
+private:
+    [[noreturn]] void refuse(const std::string& what) const;
+    static void onStart(void* self, const char* name, const char** attributes);
+    static void onEnd(void* self, const char* name);
+    static void onText(void* self, const char* text, int length);
+    static void onDoctype(void* self, const char*, const char*, const char*, int);
+    static void onEntity(void* self, const char*, int, const char*, int, const char*, const char*, const char*,
+                         const char*);
+    void stop(std::exception_ptr error);
+
+    XlsxArchive& archive_;
+    std::string member_;
+    XmlHandler& handler_;
+    void* parser_;
+    std::exception_ptr error_;
+    bool done_ = false;
+};
+
+} // namespace pricelist
