@@ -108,6 +108,12 @@ async function price(page) {
   }));
 }
 
+async function priced(page) {
+  const outcome = await price(page);
+  assert.equal(outcome.state, 'done', JSON.stringify(outcome));
+  return outcome;
+}
+
 async function setValue(page, caption, text) {
   const input = await page.waitForSelector(`aria/${caption}[role="textbox"]`);
   await input.click({ count: 3 });
@@ -172,7 +178,7 @@ describe('the 报价单 view', { concurrency: false }, () => {
     it('prices an XLSX sheet with percentage cells and downloads it as XLSX', async () => {
       await chooseFile(page, path.join(scratch, 'worked.xlsx'));
       assert.deepEqual((await recognised(page)).asked, []);
-      assert.equal((await price(page)).state, 'done');
+      await priced(page);
       const download = await downloads.next();
       assert.equal(download.name, 'worked-报价.xlsx');
       const [header, row] = readBack(download.file);
@@ -196,7 +202,7 @@ describe('the 报价单 view', { concurrency: false }, () => {
       const before = downloads.count();
       await setValue(page, '汇率(H)', '8.27');
       await setValue(page, '国外运杂费和(I)', '300');
-      assert.equal((await price(page)).state, 'done');
+      await priced(page);
       assert.equal(downloads.count(), before + 1, 'only the priced sheet was downloaded');
       const [, first, second] = readBack((await downloads.next()).file);
       assert.deepEqual(first.slice(-4), [...kPrices, '']);
@@ -218,7 +224,7 @@ describe('the 报价单 view', { concurrency: false }, () => {
       }));
       assert.deepEqual(stopped, { state: 'cancelled', status: '已取消，没有写出任何文件。', progress: true });
       await chooseFile(page, path.join(scratch, 'worked.csv'));
-      assert.equal((await price(page)).state, 'done');
+      await priced(page);
       const download = await downloads.next();
       assert.equal(download.name, 'worked-报价.csv');
       assert.equal(downloads.count(), before + 1, 'the stopped run gave no file');
@@ -253,7 +259,7 @@ describe('the 报价单 view', { concurrency: false }, () => {
         await page.waitForFunction(() => document.documentElement.dataset.state === 'ready');
         await openView(page);
         await chooseFile(page, path.join(scratch, 'worked.xlsx'));
-        assert.equal((await price(page)).state, 'done');
+        await priced(page);
         const [, row] = readBack((await downloads.next()).file);
         assert.deepEqual(row.slice(-4), [...kPrices.map(Number), null]);
         assert.equal(server.served.length, reached, 'nothing reached the server');

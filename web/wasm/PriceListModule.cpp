@@ -11,6 +11,7 @@
 #include "SheetFormats.h"
 
 #include <emscripten/emscripten.h>
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,13 @@ namespace {
 EM_JS(void, post_progress, (double rows, double fraction, const char* line), {
     Module.pricelistProgress(rows, fraction, UTF8ToString(line));
 });
+
+// Emscripten starts its process with the file mode mask 0777, where a POSIX
+// shell hands its programs 022: the layer's scratch files, given the modes
+// a new file gets, could not be opened again.
+struct PosixFileModeMask {
+    PosixFileModeMask() { umask(022); }
+} posixFileModeMask;
 
 std::string answer;
 pricelist::StringSink output;
