@@ -54,7 +54,10 @@ bool CsvReader::fill()
     text_.erase(0, position_);
     position_ = 0;
     const std::size_t had = text_.size();
-    std::string piece(kPieceSize, '\0');
+    // No bigger than what is left, so that a small input costs little.
+    const std::uint64_t left = source_.size() > offset_ ? source_.size() - offset_ : 0;
+    piece_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kPieceSize, left + 1)));
+    std::string& piece = piece_;
     while (text_.size() == had && !sourceEnded_ && !invalidText_) {
         const std::size_t n = source_.readAt(offset_, piece.data(), piece.size());
         offset_ += n;

@@ -40,6 +40,7 @@ private:
     char delimiter_;
     TextEncoding encoding_;
     std::uint64_t offset_ = 0;   // next byte of the source to read
+    std::string piece_;          // the bytes of one read
     std::string raw_;            // bytes read but not yet decoded
     std::string text_;           // decoded UTF-8 not yet parsed
     std::size_t position_ = 0;   // in text_

@@ -1,6 +1,7 @@
 #include "CsvWriter.h"
 
 #include "Gb18030.h"
+#include "PriceListTexts.h"
 
 namespace pricelist {
 
@@ -10,13 +11,14 @@ constexpr std::size_t kFlushSize = 1 << 20;
 
 } // namespace
 
-CsvWriter::CsvWriter(ByteSink& sink, const CsvWriteOptions& options) : sink_(sink), options_(options)
+CsvWriter::CsvWriter(ByteSink& sink, const CsvWriteOptions& options, std::string fileName)
+    : sink_(sink), options_(options), fileName_(std::move(fileName))
 {
     if (options_.encoding == TextEncoding::Utf8)
         buffer_.append(kUtf8ByteOrderMark);
 }
 
-void CsvWriter::field(const std::string& text)
+void CsvWriter::field(const std::string& text, std::uint32_t row, std::size_t column)
 {
     bool quote = false;
     for (char c : text)
@@ -27,7 +29,9 @@ void CsvWriter::field(const std::string& text)
     const std::string* bytes = &text;
     if (options_.encoding == TextEncoding::Gb18030) {
         encoded_.clear();
-        EncodeGb18030(text, encoded_);
+        if (!EncodeGb18030(text, encoded_))
+            throw SheetError(fileName_, row, static_cast<std::uint32_t>(column + 1),
+                             std::string(texts::kNotInGb18030));
         bytes = &encoded_;
     }
     if (!quote) {
@@ -56,19 +60,13 @@ void CsvWriter::write(const SheetRow& row, const std::vector<SheetCell>& added)
 {
     for (++lastRow_; lastRow_ < row.number; ++lastRow_)
         buffer_.append("\r\n");
-    bool first = true;
-    for (const SheetCell& cell : row.cells) {
-        if (!first)
-            buffer_ += options_.delimiter;
-        first = false;
-        field(cell.entryText);
-    }
-    for (const SheetCell& cell : added) {
-        if (!first)
-            buffer_ += options_.delimiter;
-        first = false;
-        field(cell.entryText);
-    }
+    std::size_t column = 0;
+    for (const std::vector<SheetCell>* cells : {&row.cells, &added})
+        for (const SheetCell& cell : *cells) {
+            if (column > 0)
+                buffer_ += options_.delimiter;
+            field(cell.entryText, row.number, column++);
+        }
     buffer_.append("\r\n");
     flushIfFull();
 }

@@ -17,17 +17,19 @@ struct CsvWriteOptions {
 
 class CsvWriter : public SheetWriter {
 public:
-    CsvWriter(ByteSink& sink, const CsvWriteOptions& options);
+    // `fileName` names the output in refusals.
+    CsvWriter(ByteSink& sink, const CsvWriteOptions& options, std::string fileName = {});
 
     void write(const SheetRow& row, const std::vector<SheetCell>& added) override;
     void finish() override;
 
 private:
-    void field(const std::string& text);
+    void field(const std::string& text, std::uint32_t row, std::size_t column);
     void flushIfFull();
 
     ByteSink& sink_;
     CsvWriteOptions options_;
+    std::string fileName_;
     std::string buffer_;
     std::string encoded_;
     std::uint32_t lastRow_ = 0;

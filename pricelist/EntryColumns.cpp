@@ -122,12 +122,27 @@ EntryColumnsError::EntryColumnsError(std::vector<std::string> problems)
 {
 }
 
-EntrySources MapEntryColumns(const SheetRow& header, const EntryValues& values)
+std::array<std::vector<std::uint32_t>, calc::kLetterCount> EntryColumnsOfHeader(const SheetRow& header)
 {
     std::array<std::vector<std::uint32_t>, calc::kLetterCount> columns;
     for (std::uint32_t i = 0; i < header.cells.size(); ++i)
         if (const auto letter = EntryOfHeader(header.cells[i].entryText))
             columns[static_cast<std::size_t>(*letter)].push_back(i);
+    return columns;
+}
+
+std::optional<std::string_view> EntryPreset(calc::Letter letter)
+{
+    for (const auto& [field, text] : form::kPresets)
+        for (const auto& [presetLetter, presetField] : form::kLetterFields)
+            if (presetField == field && presetLetter == letter)
+                return text;
+    return std::nullopt;
+}
+
+EntrySources MapEntryColumns(const SheetRow& header, const EntryValues& values)
+{
+    const auto columns = EntryColumnsOfHeader(header);
 
     EntrySources sources;
     std::vector<std::string> problems;
@@ -143,16 +158,10 @@ EntrySources MapEntryColumns(const SheetRow& header, const EntryValues& values)
             sources.column[i] = columns[i][0];
         } else if (values[i]) {
             sources.value[i] = *values[i];
+        } else if (const auto preset = EntryPreset(letter)) {
+            sources.value[i] = std::string(*preset);
         } else {
-            bool preset = false;
-            for (const auto& [field, text] : form::kPresets)
-                for (const auto& [presetLetter, presetField] : form::kLetterFields)
-                    if (presetField == field && presetLetter == letter) {
-                        sources.value[i] = std::string(text);
-                        preset = true;
-                    }
-            if (!preset)
-                problems.push_back(texts::EntryWithoutSource(caption, LetterChar(letter)));
+            problems.push_back(texts::EntryWithoutSource(caption, LetterChar(letter)));
         }
     }
     if (!problems.empty())

@@ -46,6 +46,13 @@ private:
     std::vector<std::string> problems_;
 };
 
+// Every column whose header names the entry, by entry: what a view shows
+// as recognised before the user gives the values the sheet lacks.
+std::array<std::vector<std::uint32_t>, calc::kLetterCount> EntryColumnsOfHeader(const SheetRow& header);
+
+// The window's preset text of an entry (B, C and K), none for the others.
+std::optional<std::string_view> EntryPreset(calc::Letter letter);
+
 // B, C and K take the window's presets when neither a column nor a value
 // gives them. Throws EntryColumnsError for an entry with neither, with two
 // columns, or with a column and a value.

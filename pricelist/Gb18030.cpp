@@ -168,8 +168,9 @@ long DecodeGb18030Character(std::string_view bytes)
     return c.length == bytes.size() ? c.codePoint : -1;
 }
 
-void EncodeGb18030(std::string_view utf8, std::string& out)
+bool EncodeGb18030(std::string_view utf8, std::string& out)
 {
+    bool complete = true;
     static const std::unique_ptr<EncodeTable> table = MakeEncodeTable();
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* end = p + utf8.size();
@@ -192,12 +193,11 @@ void EncodeGb18030(std::string_view utf8, std::string& out)
                 out += static_cast<char>(code >> 8);
                 out += static_cast<char>(code & 0xFF);
             } else {
-                // No GB18030 code decodes to this character; the WHATWG
-                // encoder would fail the same way, so it becomes a '?'.
-                out += '?';
+                complete = false;
             }
         }
     }
+    return complete;
 }
 
 } // namespace pricelist

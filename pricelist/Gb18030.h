@@ -19,7 +19,8 @@ std::size_t DecodeGb18030(std::string_view bytes, std::string& out, bool& invali
 // character.
 long DecodeGb18030Character(std::string_view bytes);
 
-// Appends the GB18030 bytes of valid UTF-8 text; every code point has some.
-void EncodeGb18030(std::string_view utf8, std::string& out);
+// Appends the GB18030 bytes of valid UTF-8 text. False when a character has
+// none: the few private-use code points that no GB18030 code decodes to.
+bool EncodeGb18030(std::string_view utf8, std::string& out);
 
 } // namespace pricelist

@@ -304,6 +304,16 @@ JobSummary PriceFile(const std::string& inputPath, const std::string& outputPath
     return summary;
 }
 
+SheetRow ReadSheetHeader(std::string_view input, const std::string& inputName, const SheetReadOptions& options)
+{
+    MemorySource source(input);
+    const auto reader = OpenSheetReader(FormatOf(inputName), source, inputName, options);
+    SheetRow header;
+    if (!reader->next(header))
+        throw SheetError(inputName, 0, 0, std::string(texts::kEmptySheet));
+    return header;
+}
+
 JobSummary PriceBytes(std::string_view input, const std::string& inputName, SheetFormat outputFormat,
                       ByteSink& output, const JobOptions& options, const JobHooks& hooks)
 {

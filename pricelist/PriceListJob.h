@@ -66,6 +66,10 @@ JobSummary PriceSheet(SheetReader& reader, SheetWriter& writer, const JobOptions
 JobSummary PriceFile(const std::string& inputPath, const std::string& outputPath, const JobOptions& options,
                      const JobHooks& hooks = {});
 
+// The header of a sheet (its first non-empty row), for a view to show the
+// columns it recognised before the job runs. `inputName` chooses the format.
+SheetRow ReadSheetHeader(std::string_view input, const std::string& inputName, const SheetReadOptions& options);
+
 // For the web worker: the input's bytes in, the output's bytes appended to
 // `output`, in `outputFormat`. `inputName` chooses the input's format and
 // names it in refusals.

@@ -23,6 +23,7 @@ inline constexpr std::string_view kEmptySheet = "表中没有任何内容，找�
 inline constexpr std::string_view kInvalidUtf8 = "文本不是有效的 UTF-8 编码";
 inline constexpr std::string_view kInvalidGb18030 = "文本不是有效的 GB18030 编码";
 inline constexpr std::string_view kUnclosedQuote = "引号没有闭合";
+inline constexpr std::string_view kNotInGb18030 = "单元格中有 GB18030 无法表示的字符";
 inline constexpr std::string_view kTextAfterQuote = "右引号后应是分隔符或换行";
 std::string CellTooLong(std::uint32_t limit);
 std::string TooManyRows(std::uint32_t limit);

@@ -59,18 +59,26 @@ calc::EntrySet RowEntries(const SheetRow& row, const EntrySources& sources)
     return entries;
 }
 
-SheetCell PriceCell(const std::string& text, const calc::NumberFormatSettings& settings)
+SheetCell PriceCell(std::string text, const calc::NumberFormatSettings& settings)
 {
     if (settings.decimalSeparator == '\0')
-        return TextCell(text); // no separator marks where the decimals begin
-    std::string decimal = text;
-    if (settings.decimalSeparator != '.')
+        return TextCell(std::move(text)); // no separator marks where the decimals begin
+    double number = 0;
+    bool nearest;
+    if (settings.decimalSeparator == '.') {
+        nearest = NearestDouble(text, number);
+    } else {
+        std::string decimal = text;
         for (char& c : decimal)
             if (c == settings.decimalSeparator)
                 c = '.';
-    SheetCell cell = TextCell(text);
-    if (NearestDouble(decimal, cell.number))
+        nearest = NearestDouble(decimal, number);
+    }
+    SheetCell cell = TextCell(std::move(text));
+    if (nearest) {
         cell.kind = SheetCell::Kind::Number;
+        cell.number = number;
+    }
     return cell;
 }
 
@@ -78,11 +86,11 @@ void PriceRow(const SheetRow& row, const EntrySources& sources, const calc::Numb
               PricedRow& priced)
 {
     const calc::EntrySet entries = RowEntries(row, sources);
-    const calc::CalculationOutcome outcome = calc::CalculatePrices(entries, settings);
+    calc::CalculationOutcome outcome = calc::CalculatePrices(entries, settings);
     priced.kind = outcome.kind;
-    const std::optional<std::string>* prices[] = {&outcome.results.fob, &outcome.results.cfr, &outcome.results.cfi};
+    std::optional<std::string>* prices[] = {&outcome.results.fob, &outcome.results.cfr, &outcome.results.cfi};
     for (std::size_t i = 0; i < 3; ++i)
-        priced.added[i] = prices[i]->has_value() ? PriceCell(**prices[i], settings) : SheetCell{};
+        priced.added[i] = prices[i]->has_value() ? PriceCell(std::move(**prices[i]), settings) : SheetCell{};
 
     // The reference is the first bad cell's, in the order the core takes the
     // entries. A failure of the formulas themselves belongs to no one cell

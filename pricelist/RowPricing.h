@@ -32,6 +32,6 @@ void PriceRow(const SheetRow& row, const EntrySources& sources, const calc::Numb
 
 // A price text as a cell: a number with the double nearest the text, or the
 // text itself when it lies beyond the double range.
-SheetCell PriceCell(const std::string& text, const calc::NumberFormatSettings& settings);
+SheetCell PriceCell(std::string text, const calc::NumberFormatSettings& settings);
 
 } // namespace pricelist

@@ -24,9 +24,10 @@ std::unique_ptr<SheetReader> OpenCsvReader(ByteSource& source, const std::string
     return std::make_unique<CsvReader>(source, fileName, options.csv);
 }
 
-std::unique_ptr<SheetWriter> OpenCsvWriter(ByteSink& sink, const std::string&, const SheetWriteOptions& options)
+std::unique_ptr<SheetWriter> OpenCsvWriter(ByteSink& sink, const std::string& fileName,
+                                           const SheetWriteOptions& options)
 {
-    return std::make_unique<CsvWriter>(sink, options.csv);
+    return std::make_unique<CsvWriter>(sink, options.csv, fileName);
 }
 
 #ifdef PRICELIST_XLSX

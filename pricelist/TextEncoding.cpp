@@ -1,5 +1,6 @@
 #include "TextEncoding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -124,7 +125,7 @@ std::size_t ValidUtf8Prefix(std::string_view bytes, bool& incomplete)
 
 DetectedEncoding DetectTextEncoding(ByteSource& source)
 {
-    std::vector<char> buffer(1 << 20);
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(1 << 20, source.size() + 1)));
     Utf8Validator validator;
     std::uint64_t offset = 0;
     bool byteOrderMark = false;

@@ -2,6 +2,7 @@
 
 #include "ByteStreams.h"
 #include "Sheet.h"
+#include "XlsxTexts.h"
 
 #include <minizip/unzip.h>
 
@@ -72,18 +73,18 @@ int ZCALLBACK sourceError(voidpf, voidpf stream)
     return static_cast<Position*>(stream)->failure ? 1 : 0;
 }
 
-const char* unzipErrorText(int error)
+std::string_view unzipErrorText(int error)
 {
     switch (error) {
-    case UNZ_ERRNO: return "the file could not be read";
-    case UNZ_EOF: return "the file ends too early";
-    case UNZ_BADZIPFILE: return "the zip data is damaged or uses an unsupported method";
-    case UNZ_INTERNALERROR: return "the zip data is damaged";
-    case UNZ_CRCERROR: return "the zip data is damaged (CRC mismatch)";
-    case Z_DATA_ERROR: return "the compressed data is damaged";
-    case Z_MEM_ERROR: return "out of memory while inflating";
-    case Z_BUF_ERROR: return "the compressed data ends too early";
-    default: return "the zip data is damaged";
+    case UNZ_ERRNO: return xlsxtexts::kUnreadable;
+    case UNZ_EOF: return xlsxtexts::kEndsEarly;
+    case UNZ_BADZIPFILE: return xlsxtexts::kZipDamagedOrUnsupported;
+    case UNZ_INTERNALERROR: return xlsxtexts::kZipDamaged;
+    case UNZ_CRCERROR: return xlsxtexts::kCrcMismatch;
+    case Z_DATA_ERROR: return xlsxtexts::kCompressedDamaged;
+    case Z_MEM_ERROR: return xlsxtexts::kOutOfMemoryInflating;
+    case Z_BUF_ERROR: return xlsxtexts::kEndsEarly;
+    default: return xlsxtexts::kZipDamaged;
     }
 }
 
@@ -104,7 +105,7 @@ XlsxArchive::XlsxArchive(ByteSource& source, std::string name, const XlsxLimits&
     zip_ = unzOpen2_64(&position_, &functions);
     rethrowSourceFailure();
     if (!zip_)
-        refuse("not an XLSX workbook: no readable zip directory (the file may be truncated)");
+        refuse(std::string(xlsxtexts::kNoZipDirectory));
 }
 
 XlsxArchive::~XlsxArchive()
@@ -124,7 +125,7 @@ void XlsxArchive::rethrowSourceFailure()
 
 void XlsxArchive::refuse(const std::string& what) const
 {
-    throw SheetError(name_, 0, 0, member_.empty() ? what : member_ + ": " + what);
+    throw SheetError(name_, 0, 0, member_.empty() ? what : member_ + "：" + what);
 }
 
 bool XlsxArchive::contains(const std::string& member)
@@ -146,22 +147,22 @@ void XlsxArchive::open(const std::string& member)
     closeMember();
     member_ = member;
     if (unzLocateFile(zip_, member.c_str(), 2) != UNZ_OK)
-        refuse("the workbook has no such part");
+        refuse(std::string(xlsxtexts::kNoSuchPart));
     rethrowSourceFailure();
     unz_file_info64 info{};
     int error = unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0);
     if (error != UNZ_OK)
-        refuse(unzipErrorText(error));
+        refuse(std::string(unzipErrorText(error)));
     if (info.flag & 1)
-        refuse("the part is encrypted");
+        refuse(std::string(xlsxtexts::kEncrypted));
     if (info.compression_method != 0 && info.compression_method != Z_DEFLATED)
-        refuse("the part uses an unsupported compression method");
+        refuse(std::string(xlsxtexts::kUnsupportedMethod));
     if (info.uncompressed_size > limits_.maxMemberBytes)
-        refuse("the part is larger than " + std::to_string(limits_.maxMemberBytes) + " bytes uncompressed");
+        refuse(xlsxtexts::PartTooLarge(limits_.maxMemberBytes));
     error = unzOpenCurrentFile(zip_);
     rethrowSourceFailure();
     if (error != UNZ_OK)
-        refuse(unzipErrorText(error));
+        refuse(std::string(unzipErrorText(error)));
     memberOpen_ = true;
     memberDone_ = false;
     declaredSize_ = info.uncompressed_size;
@@ -176,25 +177,24 @@ std::size_t XlsxArchive::read(char* buffer, std::size_t size)
     const int got = unzReadCurrentFile(zip_, buffer, static_cast<unsigned>(std::min<std::size_t>(size, 1 << 20)));
     rethrowSourceFailure();
     if (got < 0)
-        refuse(unzipErrorText(got));
+        refuse(std::string(unzipErrorText(got)));
     inflated_ += static_cast<std::uint64_t>(got);
     if (inflated_ > limits_.maxMemberBytes)
-        refuse("the part is larger than " + std::to_string(limits_.maxMemberBytes) + " bytes uncompressed");
+        refuse(xlsxtexts::PartTooLarge(limits_.maxMemberBytes));
     if (inflated_ > limits_.ratioCheckedFrom) {
         const std::uint64_t compressed = unzGetCurrentFileZStreamPos64(zip_) - compressedStart_;
         if (inflated_ > limits_.maxCompressionRatio * std::max<std::uint64_t>(compressed, 1))
-            refuse("the part inflates more than " + std::to_string(limits_.maxCompressionRatio) +
-                   " times its compressed size (a zip bomb?)");
+            refuse(xlsxtexts::PartInflatesTooMuch(limits_.maxCompressionRatio));
     }
     if (got == 0) {
         // minizip checks the CRC only when the declared size was reached.
         if (inflated_ != declaredSize_)
-            refuse("the compressed data ends too early (the file may be truncated)");
+            refuse(std::string(xlsxtexts::kEndsEarly));
         const int error = unzCloseCurrentFile(zip_);
         memberOpen_ = false;
         memberDone_ = true;
         if (error != UNZ_OK)
-            refuse(unzipErrorText(error));
+            refuse(std::string(unzipErrorText(error)));
     }
     return static_cast<std::size_t>(got);
 }

@@ -1,16 +1,28 @@
 #include "XlsxReader.h"
 
 #include "ShortestNumberText.h"
+#include "XlsxTexts.h"
 #include "XlsxWorkbook.h"
 #include "XlsxXmlParser.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
 #include <deque>
+#include <exception>
 #include <optional>
 #include <utility>
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define XLSX_READ_AHEAD 0
+#else
+#define XLSX_READ_AHEAD 1
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
 
 #if !defined(__cpp_lib_to_chars)
 #include <cerrno>
@@ -88,7 +100,9 @@ NumberParse parseStoredNumber(std::string_view text, double& value)
     }
     errno = 0;
     value = std::strtod(copy.c_str(), nullptr);
-    if (errno == ERANGE && std::isinf(value))
+    // strtod gives a signed zero or the nearest subnormal below the range itself.
+    (void)negative;
+    if (errno == ERANGE && std::isinf(value) && !exponentNegative)
         return NumberParse::OutOfRange;
     return NumberParse::Ok;
 #endif
@@ -116,18 +130,19 @@ std::string columnName(std::uint32_t column)
 class SheetHandler final : public XmlHandler {
 public:
     SheetHandler(const std::string& file, const XlsxSharedStrings& strings, const std::vector<XlsxCellFormat>& formats,
-                 char decimalSeparator, std::deque<SheetRow>& ready)
-        : file_(file), strings_(strings), formats_(formats), decimalSeparator_(decimalSeparator), ready_(ready)
+                 char decimalSeparator, std::deque<SheetRow>& ready, std::vector<SheetRow>& spare)
+        : file_(file), strings_(strings), formats_(formats), decimalSeparator_(decimalSeparator), ready_(ready),
+          spare_(spare)
     {
     }
 
     std::uint32_t row() const { return rowNumber_; }
     std::uint32_t column() const { return inCell_ ? column_ : 0; }
 
+    // The worksheet is parsed without namespaces: within sheetData only the
+    // spreadsheet's own elements may stand.
     void startElement(const XmlName& name, const char** attributes) override
     {
-        if (!IsSpreadsheetNamespace(name.uri))
-            return;
         const std::string_view local = name.local;
         if (local == "sheetData") {
             inSheetData_ = true;
@@ -156,10 +171,10 @@ public:
 
     void endElement(const XmlName& name) override
     {
-        if (!IsSpreadsheetNamespace(name.uri))
-            return;
         const std::string_view local = name.local;
-        if (local == "sheetData") {
+        if (!inSheetData_) {
+            return;
+        } else if (local == "sheetData") {
             inSheetData_ = false;
         } else if (local == "row" && inRow_) {
             finishRow();
@@ -192,7 +207,7 @@ private:
 
     [[noreturn]] void refuseLength() const
     {
-        refuse("the cell holds more than " + std::to_string(kXlsxMaxCellCharacters) + " characters");
+        refuse(xlsxtexts::CellTooLong(kXlsxMaxCellCharacters));
     }
 
     // "12" as a row number, refused when it is no number or beyond the last row.
@@ -201,15 +216,14 @@ private:
         std::uint64_t number = 0;
         for (const char c : text) {
             if (c < '0' || c > '9' || text.size() > 10)
-                refuse("the row number \"" + std::string(text) + "\" is not a row number");
+                refuse(xlsxtexts::NotARowNumber(text));
             number = number * 10 + static_cast<unsigned>(c - '0');
         }
         if (text.empty())
-            refuse("the row number is empty");
+            refuse(xlsxtexts::NotARowNumber(text));
         rowNumber_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(number, UINT32_MAX));
         if (number == 0 || number > kXlsxMaxRows)
-            refuse("row " + std::string(text) + " is beyond the last row of a worksheet, " +
-                   std::to_string(kXlsxMaxRows));
+            refuse(xlsxtexts::RowBeyondLast(text, kXlsxMaxRows));
         return rowNumber_;
     }
 
@@ -220,14 +234,15 @@ private:
         if (const char* r = XmlAttribute(attributes, "r")) {
             number = parseRowNumber(r);
             if (number <= previous)
-                refuse("row " + std::to_string(number) + " comes after row " + std::to_string(previous));
+                refuse(xlsxtexts::RowAfterRow(number, previous));
         } else if (number > kXlsxMaxRows) {
             rowNumber_ = number;
-            refuse("the sheet has more rows than a worksheet can, " + std::to_string(kXlsxMaxRows));
+            refuse(xlsxtexts::TooManyRows(kXlsxMaxRows));
         }
         rowNumber_ = number;
         current_.number = number;
         current_.cells.clear();
+        current_.cells.reserve(width_);
         inRow_ = true;
         column_ = 0;
     }
@@ -245,30 +260,29 @@ private:
                 if (column > kXlsxMaxColumns) {
                     column_ = kXlsxMaxColumns + 1;
                     inCell_ = true;
-                    refuse("the cell " + std::string(reference) + " is beyond the last column of a worksheet, XFD");
+                    refuse(xlsxtexts::CellBeyondLastColumn(reference));
                 }
                 ++letters;
             }
             if (letters == 0)
-                refuse("the cell reference \"" + std::string(reference) + "\" is not a cell reference");
+                refuse(xlsxtexts::NotACellReference(reference));
             const std::string_view rowPart = reference.substr(i);
             if (rowPart != std::to_string(rowNumber_)) {
                 column_ = column;
                 inCell_ = true;
-                refuse("the cell reference \"" + std::string(reference) + "\" is not in row " +
-                       std::to_string(rowNumber_));
+                refuse(xlsxtexts::ReferenceNotInRow(reference, rowNumber_));
             }
         } else if (column > kXlsxMaxColumns) {
             column_ = column;
             inCell_ = true;
-            refuse("the row has more cells than a worksheet has columns, up to XFD");
+            refuse(std::string(xlsxtexts::kTooManyColumns));
         }
         if (column <= column_) {
             const std::uint32_t previous = column_;
             column_ = column;
             inCell_ = true;
-            refuse("the cell " + columnName(column) + std::to_string(rowNumber_) + " comes after " +
-                   columnName(previous) + std::to_string(rowNumber_));
+            refuse(xlsxtexts::CellAfterCell(columnName(column) + std::to_string(rowNumber_),
+                                            columnName(previous) + std::to_string(rowNumber_)));
         }
         column_ = column;
         inCell_ = true;
@@ -281,11 +295,11 @@ private:
             const std::string_view text(style);
             const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), index);
             if (error != std::errc() || end != text.data() + text.size())
-                refuse("the cell style \"" + std::string(text) + "\" is not a style number");
+                refuse(xlsxtexts::NotAStyleNumber(text));
             if (index < formats_.size())
                 format_ = &formats_[index];
             else if (index != 0 || !formats_.empty())
-                refuse("the cell style " + std::string(text) + " is not in the workbook's styles");
+                refuse(xlsxtexts::UnknownStyle(text));
         }
         value_.clear();
         formula_.clear();
@@ -312,21 +326,21 @@ private:
                 std::size_t index = 0;
                 const auto [end, error] = std::from_chars(value_.data(), value_.data() + value_.size(), index);
                 if (error != std::errc() || end != value_.data() + value_.size() || value_.empty())
-                    refuse("the shared string number \"" + value_ + "\" is not a number");
+                    refuse(xlsxtexts::NotASharedStringNumber(value_));
                 if (index >= strings_.size())
-                    refuse("the shared string " + value_ + " is not in the workbook's shared strings");
+                    refuse(xlsxtexts::UnknownSharedString(value_));
                 takeText(cell, strings_[index]);
             } else if (type_ == "inlineStr" || type_ == "str" || type_ == "e" || type_ == "d") {
                 // An error value (#DIV/0!) and an ISO date are taken as their text.
                 takeText(cell, value_);
             } else if (type_ == "b") {
                 if (value_ != "0" && value_ != "1")
-                    refuse("the boolean value \"" + value_ + "\" is neither 0 nor 1");
+                    refuse(xlsxtexts::NotABoolean(value_));
                 cell.kind = SheetCell::Kind::Boolean;
                 cell.number = value_ == "1" ? 1 : 0;
                 cell.entryText = value_ == "1" ? "TRUE" : "FALSE";
             } else {
-                refuse("the cell type \"" + type_ + "\" is not one a worksheet has");
+                refuse(xlsxtexts::UnknownCellType(type_));
             }
         }
         if (cell.kind != SheetCell::Kind::Empty || !cell.formula.empty()) {
@@ -343,7 +357,7 @@ private:
         double value = 0;
         switch (parseStoredNumber(value_, value)) {
         case NumberParse::Ok: break;
-        case NumberParse::Malformed: refuse("the number \"" + value_ + "\" is not a number");
+        case NumberParse::Malformed: refuse(xlsxtexts::NotANumber(value_));
         case NumberParse::OutOfRange: {
             // Only a writer that rounds to too few digits stores such a number
             // (1.797693134862316E+308 for the largest double); its digits are
@@ -374,9 +388,17 @@ private:
     void finishRow()
     {
         inRow_ = false;
-        if (!current_.cells.empty())
-            ready_.push_back(std::move(current_));
-        current_ = SheetRow{};
+        if (current_.cells.empty())
+            return;
+        width_ = current_.cells.size();
+        ready_.push_back(std::move(current_));
+        // A row handed back by next() keeps its cells' memory for the next one.
+        if (spare_.empty()) {
+            current_ = SheetRow{};
+        } else {
+            current_ = std::move(spare_.back());
+            spare_.pop_back();
+        }
     }
 
     const std::string& file_;
@@ -384,6 +406,8 @@ private:
     const std::vector<XlsxCellFormat>& formats_;
     const char decimalSeparator_;
     std::deque<SheetRow>& ready_;
+    std::vector<SheetRow>& spare_;
+    std::size_t width_ = 0;
 
     bool inSheetData_ = false;
     bool inRow_ = false;
@@ -403,6 +427,12 @@ private:
 
 } // namespace
 
+#if XLSX_READ_AHEAD
+// Rows are handed from the parsing thread to next() in chunks.
+constexpr std::size_t kChunkRows = 512;
+constexpr std::size_t kChunksAhead = 4;
+#endif
+
 struct XlsxReader::State {
     XlsxReadOptions options;
     std::unique_ptr<XlsxArchive> archive;
@@ -410,10 +440,138 @@ struct XlsxReader::State {
     XlsxSharedStrings strings;
     std::vector<XlsxCellFormat> formats;
     std::deque<SheetRow> ready;
+    std::vector<SheetRow> spare;
     std::unique_ptr<SheetHandler> handler;
     std::unique_ptr<XlsxXmlParser> parser;
-    bool parsed = false;
-    std::optional<SheetError> failure;
+    std::atomic<double> progress{0};
+
+    // Parses the next piece into `ready`; false at the end of the sheet.
+    bool parseMore()
+    {
+        try {
+            const bool more = parser->feed();
+            progress.store(archive->progress(), std::memory_order_relaxed);
+            return more;
+        } catch (const SheetError& error) {
+            // Zip and XML faults know no cell; the handler knows where it was.
+            if (error.row() == 0 && handler->row() != 0)
+                throw SheetError(error.file(), handler->row(), handler->column(), error.reason());
+            throw;
+        }
+    }
+
+    std::exception_ptr failure;
+    std::vector<SheetRow> chunk; // being handed out by next()
+    std::size_t handedOut = 0;
+#if XLSX_READ_AHEAD
+    // The worksheet is parsed on a thread of its own, a few chunks ahead of
+    // next(), so that inflating and parsing overlap the pricing and writing.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::vector<SheetRow>> full;
+    std::vector<std::vector<SheetRow>> emptied;
+    bool finished = false;
+    bool stopping = false;
+    std::exception_ptr parseFailure;
+    std::thread parsing;
+
+    void parseAhead()
+    {
+        try {
+            std::vector<SheetRow> filling;
+            bool more = true;
+            while (more) {
+                more = parseMore();
+                while (!ready.empty()) {
+                    filling.push_back(std::move(ready.front()));
+                    ready.pop_front();
+                    if (filling.size() == kChunkRows || (!more && ready.empty())) {
+                        if (!handOver(filling))
+                            return;
+                    }
+                }
+                if (!more && !filling.empty() && !handOver(filling))
+                    return;
+            }
+            const std::lock_guard lock(mutex);
+            finished = true;
+        } catch (...) {
+            const std::lock_guard lock(mutex);
+            parseFailure = std::current_exception();
+            finished = true;
+        }
+        changed.notify_all();
+    }
+
+    // Passes a full chunk on and takes back an emptied one, whose rows keep
+    // their memory for the rows to come; false once the reader is going.
+    bool handOver(std::vector<SheetRow>& filling)
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stopping || full.size() < kChunksAhead; });
+        if (stopping)
+            return false;
+        full.push_back(std::move(filling));
+        filling.clear();
+        if (!emptied.empty()) {
+            for (SheetRow& row : emptied.back()) {
+                if (spare.size() < kChunkRows)
+                    spare.push_back(std::move(row));
+            }
+            filling = std::move(emptied.back());
+            filling.clear();
+            emptied.pop_back();
+        }
+        lock.unlock();
+        changed.notify_all();
+        return true;
+    }
+
+    ~State()
+    {
+        if (parsing.joinable()) {
+            {
+                const std::lock_guard lock(mutex);
+                stopping = true;
+            }
+            changed.notify_all();
+            parsing.join();
+        }
+    }
+#endif
+
+    // The next chunk into `chunk`; false at the end of the sheet.
+    bool nextChunk()
+    {
+#if XLSX_READ_AHEAD
+        std::unique_lock lock(mutex);
+        if (!chunk.empty() && emptied.size() < kChunksAhead)
+            emptied.push_back(std::move(chunk));
+        chunk.clear();
+        changed.notify_all();
+        changed.wait(lock, [&] { return !full.empty() || finished; });
+        if (full.empty()) {
+            if (parseFailure)
+                std::rethrow_exception(parseFailure);
+            return false;
+        }
+        chunk = std::move(full.front());
+        full.pop_front();
+        lock.unlock();
+        changed.notify_all();
+        return true;
+#else
+        chunk.clear();
+        bool more = true;
+        while (ready.empty() && more)
+            more = parseMore();
+        while (!ready.empty()) {
+            chunk.push_back(std::move(ready.front()));
+            ready.pop_front();
+        }
+        return !chunk.empty();
+#endif
+    }
 };
 
 XlsxReader::XlsxReader(ByteSource& source, std::string fileName, const XlsxReadOptions& options)
@@ -429,8 +587,11 @@ XlsxReader::XlsxReader(ByteSource& source, std::string fileName, const XlsxReadO
     if (!state.parts.stylesPart.empty() && archive.contains(state.parts.stylesPart))
         state.formats = ReadCellFormats(archive, state.parts.stylesPart);
     state.handler = std::make_unique<SheetHandler>(archive.name(), state.strings, state.formats,
-                                                   state.options.decimalSeparator, state.ready);
-    state.parser = std::make_unique<XlsxXmlParser>(archive, state.parts.sheetPart, *state.handler);
+                                                   state.options.decimalSeparator, state.ready, state.spare);
+    state.parser = std::make_unique<XlsxXmlParser>(archive, state.parts.sheetPart, *state.handler, false);
+#if XLSX_READ_AHEAD
+    state.parsing = std::thread([&state] { state.parseAhead(); });
+#endif
 }
 
 XlsxReader::~XlsxReader() = default;
@@ -439,29 +600,24 @@ bool XlsxReader::next(SheetRow& row)
 {
     State& state = *state_;
     if (state.failure)
-        throw *state.failure;
-    try {
-        while (state.ready.empty() && !state.parsed)
-            state.parsed = !state.parser->feed();
-    } catch (const SheetError& error) {
-        // Zip and XML faults know no cell; the handler knows where it was.
-        if (error.row() == 0 && state.handler->row() != 0)
-            state.failure.emplace(error.file(), state.handler->row(), state.handler->column(), error.reason());
-        else
-            state.failure.emplace(error);
-        state.ready.clear();
-        throw *state.failure;
+        std::rethrow_exception(state.failure);
+    if (state.handedOut == state.chunk.size()) {
+        state.handedOut = 0;
+        try {
+            if (!state.nextChunk())
+                return false;
+        } catch (...) {
+            state.failure = std::current_exception();
+            throw;
+        }
     }
-    if (state.ready.empty())
-        return false;
-    row = std::move(state.ready.front());
-    state.ready.pop_front();
+    std::swap(row, state.chunk[state.handedOut++]);
     return true;
 }
 
 double XlsxReader::progress() const
 {
-    return state_->archive->progress();
+    return state_->progress.load(std::memory_order_relaxed);
 }
 
 const std::string& XlsxReader::sheetName() const

@@ -3,6 +3,7 @@
 #include "Sheet.h"
 #include "XlsxArchive.h"
 #include "XlsxNumberFormats.h"
+#include "XlsxTexts.h"
 #include "XlsxXmlParser.h"
 
 #include <charconv>
@@ -170,8 +171,7 @@ public:
             return;
         if (text_.size() + text.size() > archive_.limits().maxSharedStringBytes)
             throw SheetError(archive_.name(), 0, 0,
-                             part_ + ": the shared strings hold more than " +
-                                 std::to_string(archive_.limits().maxSharedStringBytes) + " bytes");
+                             part_ + "：" + xlsxtexts::SharedStringsTooLarge(archive_.limits().maxSharedStringBytes));
         text_.append(text);
     }
 
@@ -234,7 +234,7 @@ XlsxWorkbookParts FindWorkbookParts(XlsxArchive& archive, const std::string& she
     if (workbookPart.empty())
         workbookPart = "xl/workbook.xml";
     if (!archive.contains(workbookPart))
-        throw SheetError(archive.name(), 0, 0, "not an XLSX workbook: it has no " + workbookPart);
+        throw SheetError(archive.name(), 0, 0, xlsxtexts::NoWorkbookPart(workbookPart));
 
     WorkbookHandler workbook;
     XlsxXmlParser(archive, workbookPart, workbook).parseAll();
@@ -265,7 +265,7 @@ XlsxWorkbookParts FindWorkbookParts(XlsxArchive& archive, const std::string& she
             }
         }
         if (!chosen)
-            throw SheetError(archive.name(), 0, 0, "the workbook has no worksheet");
+            throw SheetError(archive.name(), 0, 0, std::string(xlsxtexts::kNoWorksheet));
     } else {
         for (const SheetEntry& sheet : workbook.sheets) {
             if (sheet.name == sheetName) {
@@ -280,16 +280,16 @@ XlsxWorkbookParts FindWorkbookParts(XlsxArchive& archive, const std::string& she
         if (!chosen) {
             std::string names;
             for (const SheetEntry& sheet : workbook.sheets)
-                names += (names.empty() ? "" : ", ") + sheet.name;
+                names += (names.empty() ? "" : std::string(xlsxtexts::kSheetNameSeparator)) + sheet.name;
             throw SheetError(archive.name(), 0, 0,
-                             "the workbook has no sheet named \"" + sheetName + "\" (its sheets: " + names + ")");
+                             xlsxtexts::NoSheetNamed(sheetName, names));
         }
     }
     const Relationship* relationship = relationshipOf(*chosen);
     if (!relationship)
-        throw SheetError(archive.name(), 0, 0, "the sheet \"" + chosen->name + "\" has no part in the workbook");
+        throw SheetError(archive.name(), 0, 0, xlsxtexts::SheetWithoutPart(chosen->name));
     if (!typeIs(relationship->type, "worksheet"))
-        throw SheetError(archive.name(), 0, 0, "the sheet \"" + chosen->name + "\" is not a worksheet");
+        throw SheetError(archive.name(), 0, 0, xlsxtexts::NotAWorksheet(chosen->name));
     parts.sheetName = chosen->name;
     parts.sheetPart = ResolvePartName(workbookPart, relationship->target);
     return parts;

@@ -3,6 +3,7 @@
 #include "ByteStreams.h"
 #include "FilePlatform.h"
 #include "XlsxReader.h"
+#include "XlsxTexts.h"
 
 #include <xlsxwriter.h>
 
@@ -26,21 +27,21 @@ XlsxWriter::XlsxWriter(ByteSink& sink, std::string fileName, const XlsxWriteOpti
 {
     std::FILE* scratch = platform::CreateTemporaryBeside(path_, scratchPath_);
     if (!scratch)
-        throw SheetError(path_, 0, 0, std::string("cannot create a file beside it: ") + std::strerror(errno));
+        throw SheetError(path_, 0, 0, xlsxtexts::CannotCreateBeside(std::strerror(errno)));
     std::fclose(scratch);
     lxw_workbook_options workbookOptions{};
     workbookOptions.constant_memory = LXW_TRUE;
     workbook_ = workbook_new_opt(scratchPath_.c_str(), &workbookOptions);
     if (!workbook_) {
         platform::RemoveFile(scratchPath_);
-        throw SheetError(path_, 0, 0, "the workbook could not be created (out of memory)");
+        throw SheetError(path_, 0, 0, std::string(xlsxtexts::kCannotCreateWorkbook));
     }
     worksheet_ = workbook_add_worksheet(workbook_, options.sheetName.empty() ? nullptr : options.sheetName.c_str());
     if (!worksheet_) {
         lxw_workbook_free(workbook_);
         workbook_ = nullptr;
         platform::RemoveFile(scratchPath_);
-        throw SheetError(path_, 0, 0, "\"" + options.sheetName + "\" cannot name a worksheet");
+        throw SheetError(path_, 0, 0, xlsxtexts::BadSheetName(options.sheetName));
     }
 }
 
@@ -59,7 +60,7 @@ lxw_format* XlsxWriter::formatFor(const std::string& code)
     if (found == formats_.end()) {
         lxw_format* format = workbook_add_format(workbook_);
         if (!format)
-            throw SheetError(path_, 0, 0, "out of memory for the number format \"" + code + "\"");
+            throw SheetError(path_, 0, 0, xlsxtexts::FormatOutOfMemory(code));
         format_set_num_format(format, code.c_str());
         found = formats_.emplace(code, format).first;
     }
@@ -70,7 +71,7 @@ void XlsxWriter::writeCell(std::uint32_t row, std::size_t column, const SheetCel
 {
     if (column >= kXlsxMaxColumns)
         throw SheetError(path_, row, static_cast<std::uint32_t>(column + 1),
-                         "the row has more cells than a worksheet has columns, up to XFD");
+                         std::string(xlsxtexts::kTooManyColumns));
     const auto r = static_cast<lxw_row_t>(row - 1);
     const auto c = static_cast<lxw_col_t>(column);
     lxw_format* const format = formatFor(cell.numberFormat);
@@ -103,21 +104,20 @@ void XlsxWriter::writeCell(std::uint32_t row, std::size_t column, const SheetCel
         break;
     }
     if (error != LXW_NO_ERROR)
-        throw SheetError(path_, row, static_cast<std::uint32_t>(column + 1), lxw_strerror(error));
+        throw SheetError(path_, row, static_cast<std::uint32_t>(column + 1), xlsxtexts::CellNotWritten(lxw_strerror(error)));
 }
 
 void XlsxWriter::write(const SheetRow& row, const std::vector<SheetCell>& added)
 {
     if (!workbook_)
-        throw SheetError(path_, row.number, 0, "the workbook was already finished");
+        throw SheetError(path_, row.number, 0, std::string(xlsxtexts::kAlreadyFinished));
     if (row.number == 0 || row.number > kXlsxMaxRows)
         throw SheetError(path_, row.number, 0,
-                         "row " + std::to_string(row.number) + " is beyond the last row of a worksheet, " +
-                             std::to_string(kXlsxMaxRows));
+                         xlsxtexts::RowBeyondLast(std::to_string(row.number), kXlsxMaxRows));
     // The constant-memory mode cannot go back to a row it has passed.
     if (row.number <= lastRow_)
         throw SheetError(path_, row.number, 0,
-                         "row " + std::to_string(row.number) + " comes after row " + std::to_string(lastRow_));
+                         xlsxtexts::RowAfterRow(row.number, lastRow_));
     lastRow_ = row.number;
     for (std::size_t column = 0; column < row.cells.size(); ++column)
         writeCell(row.number, column, row.cells[column]);
@@ -139,10 +139,10 @@ void XlsxWriter::finish()
     lxw_workbook* const workbook = std::exchange(workbook_, nullptr);
     const lxw_error error = workbook_close(workbook);
     if (error != LXW_NO_ERROR)
-        throw SheetError(path_, 0, 0, std::string("the workbook could not be written: ") + lxw_strerror(error));
+        throw SheetError(path_, 0, 0, xlsxtexts::WorkbookNotWritten(lxw_strerror(error)));
     std::FILE* scratch = platform::OpenForReading(scratchPath_);
     if (!scratch)
-        throw SheetError(path_, 0, 0, std::string("the workbook could not be read back: ") + std::strerror(errno));
+        throw SheetError(path_, 0, 0, xlsxtexts::WorkbookNotReadBack(std::strerror(errno)));
     std::vector<char> buffer(256 * 1024);
     std::size_t got = 0;
     try {
@@ -155,7 +155,7 @@ void XlsxWriter::finish()
     const bool failed = std::ferror(scratch) != 0;
     std::fclose(scratch);
     if (failed)
-        throw SheetError(path_, 0, 0, "the workbook could not be read back");
+        throw SheetError(path_, 0, 0, xlsxtexts::WorkbookNotReadBack(std::strerror(EIO)));
 }
 
 } // namespace pricelist

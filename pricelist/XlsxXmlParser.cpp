@@ -2,6 +2,7 @@
 
 #include "Sheet.h"
 #include "XlsxArchive.h"
+#include "XlsxTexts.h"
 
 #include <expat.h>
 
@@ -21,19 +22,24 @@ XML_Parser parserOf(void* parser)
 
 } // namespace
 
-XmlName XmlName::split(const char* qualified)
+XmlName XmlName::split(const char* qualified, char separator)
 {
-    const std::string_view whole(qualified);
-    const std::size_t separator = whole.find(kNamespaceSeparator);
-    if (separator == std::string_view::npos)
-        return {{}, whole};
-    return {whole.substr(0, separator), whole.substr(separator + 1)};
+    const char* local = qualified;
+    const char* p = qualified;
+    for (; *p; ++p) {
+        if (*p == separator)
+            local = p + 1;
+    }
+    const std::string_view uri =
+        separator == kNamespaceSeparator && local != qualified ? std::string_view(qualified, local - 1 - qualified)
+                                                               : std::string_view();
+    return {uri, std::string_view(local, static_cast<std::size_t>(p - local))};
 }
 
 const char* XmlAttribute(const char** attributes, std::string_view local)
 {
     for (; attributes[0]; attributes += 2) {
-        if (attributes[0] == local)
+        if (attributes[0][0] == local[0] && attributes[0] == local)
             return attributes[1];
     }
     return nullptr;
@@ -42,7 +48,7 @@ const char* XmlAttribute(const char** attributes, std::string_view local)
 const char* XmlRelationshipAttribute(const char** attributes, std::string_view local)
 {
     for (; attributes[0]; attributes += 2) {
-        const XmlName name = XmlName::split(attributes[0]);
+        const XmlName name = XmlName::split(attributes[0], kNamespaceSeparator);
         if (name.local == local && (name.uri == "http://schemas.openxmlformats.org/officeDocument/2006/relationships" ||
                                     name.uri == "http://purl.oclc.org/ooxml/officeDocument/relationships"))
             return attributes[1];
@@ -61,9 +67,9 @@ bool IsPackageRelationshipsNamespace(std::string_view uri)
     return uri == "http://schemas.openxmlformats.org/package/2006/relationships";
 }
 
-XlsxXmlParser::XlsxXmlParser(XlsxArchive& archive, const std::string& member, XmlHandler& handler)
-    : archive_(archive), member_(member), handler_(handler),
-      parser_(XML_ParserCreateNS(nullptr, kNamespaceSeparator))
+XlsxXmlParser::XlsxXmlParser(XlsxArchive& archive, const std::string& member, XmlHandler& handler, bool namespaces)
+    : archive_(archive), member_(member), handler_(handler), separator_(namespaces ? kNamespaceSeparator : ':'),
+      parser_(namespaces ? XML_ParserCreateNS(nullptr, kNamespaceSeparator) : XML_ParserCreate(nullptr))
 {
     if (!parser_)
         throw std::bad_alloc();
@@ -74,7 +80,12 @@ XlsxXmlParser::XlsxXmlParser(XlsxArchive& archive, const std::string& member, Xm
     XML_SetStartDoctypeDeclHandler(parser, &XlsxXmlParser::onDoctype);
     XML_SetEntityDeclHandler(parser, &XlsxXmlParser::onEntity);
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
-    archive_.open(member_);
+    try {
+        archive_.open(member_);
+    } catch (...) {
+        XML_ParserFree(parser);
+        throw;
+    }
 }
 
 XlsxXmlParser::~XlsxXmlParser()
@@ -84,7 +95,7 @@ XlsxXmlParser::~XlsxXmlParser()
 
 void XlsxXmlParser::refuse(const std::string& what) const
 {
-    throw SheetError(archive_.name(), 0, 0, member_ + ": " + what);
+    throw SheetError(archive_.name(), 0, 0, member_ + "：" + what);
 }
 
 void XlsxXmlParser::stop(std::exception_ptr error)
@@ -98,7 +109,7 @@ void XlsxXmlParser::onStart(void* self, const char* name, const char** attribute
 {
     auto& parser = *static_cast<XlsxXmlParser*>(self);
     try {
-        parser.handler_.startElement(XmlName::split(name), attributes);
+        parser.handler_.startElement(XmlName::split(name, parser.separator_), attributes);
     } catch (...) {
         parser.stop(std::current_exception());
     }
@@ -108,7 +119,7 @@ void XlsxXmlParser::onEnd(void* self, const char* name)
 {
     auto& parser = *static_cast<XlsxXmlParser*>(self);
     try {
-        parser.handler_.endElement(XmlName::split(name));
+        parser.handler_.endElement(XmlName::split(name, parser.separator_));
     } catch (...) {
         parser.stop(std::current_exception());
     }
@@ -128,7 +139,7 @@ void XlsxXmlParser::onDoctype(void* self, const char*, const char*, const char*,
 {
     auto& parser = *static_cast<XlsxXmlParser*>(self);
     try {
-        parser.refuse("the XML has a document type declaration (DTD), which a workbook never needs");
+        parser.refuse(std::string(xlsxtexts::kDoctype));
     } catch (...) {
         parser.stop(std::current_exception());
     }
@@ -139,7 +150,7 @@ void XlsxXmlParser::onEntity(void* self, const char*, int, const char*, int, con
 {
     auto& parser = *static_cast<XlsxXmlParser*>(self);
     try {
-        parser.refuse("the XML declares an entity, which a workbook never needs");
+        parser.refuse(std::string(xlsxtexts::kEntity));
     } catch (...) {
         parser.stop(std::current_exception());
     }
@@ -158,9 +169,8 @@ bool XlsxXmlParser::feed()
     if (XML_ParseBuffer(parser, static_cast<int>(got), last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
         if (error_)
             std::rethrow_exception(error_);
-        refuse("malformed XML at line " + std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
-               std::to_string(XML_GetCurrentColumnNumber(parser) + 1) + ": " +
-               XML_ErrorString(XML_GetErrorCode(parser)));
+        refuse(xlsxtexts::MalformedXml(XML_GetCurrentLineNumber(parser), XML_GetCurrentColumnNumber(parser) + 1,
+                                       XML_ErrorString(XML_GetErrorCode(parser))));
     }
     done_ = last;
     return !done_;

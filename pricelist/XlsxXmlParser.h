@@ -12,11 +12,12 @@ namespace pricelist {
 class XlsxArchive;
 
 // A namespace-qualified name as expat reports it: "uri\x01local" or "local".
+// Without namespace processing the uri is empty and a prefix is dropped.
 struct XmlName {
     std::string_view uri;
     std::string_view local;
 
-    static XmlName split(const char* qualified);
+    static XmlName split(const char* qualified, char separator);
 };
 
 class XmlHandler {
@@ -39,8 +40,10 @@ bool IsPackageRelationshipsNamespace(std::string_view uri);
 
 class XlsxXmlParser {
 public:
-    // Opens `member` in `archive`; the handler's exceptions leave through feed().
-    XlsxXmlParser(XlsxArchive& archive, const std::string& member, XmlHandler& handler);
+    // Opens `member` in `archive`; the handler's exceptions leave through
+    // feed(). Without `namespaces` elements are known by their local names,
+    // which spares resolving a long URI for each of a worksheet's cells.
+    XlsxXmlParser(XlsxArchive& archive, const std::string& member, XmlHandler& handler, bool namespaces = true);
     ~XlsxXmlParser();
     XlsxXmlParser(const XlsxXmlParser&) = delete;
     XlsxXmlParser& operator=(const XlsxXmlParser&) = delete;
@@ -66,6 +69,7 @@ private:
     XlsxArchive& archive_;
     std::string member_;
     XmlHandler& handler_;
+    char separator_;
     void* parser_;
     std::exception_ptr error_;
     bool done_ = false;

@@ -16,8 +16,8 @@ packages=(
   at-spi2-core python3-pyatspi python3-gi dbus
   # ... on other desktops: a StatusNotifier host, Wayland, no display
   xfce4-panel xfconf weston
-  # side-by-side start-up benchmark
-  galculator python3-xlib valgrind
+  # side-by-side start-up benchmark; the price-list benchmark's peer
+  galculator python3-xlib valgrind python3-pandas
   # packaging
   dpkg-dev file desktop-file-utils appstream
   # the core with clang and libc++
@@ -27,6 +27,9 @@ packages=(
   # the Windows edition: cross compiler, libjpeg-turbo's SIMD code, Wine for
   # its tests with a font that has the Chinese glyphs, the installer
   g++-mingw-w64-x86-64 nasm wine wine64 fonts-wqy-microhei nsis
+  # price lists: the spreadsheet writers that make the XLSX tests' workbooks
+  # and read them back, and the XLSX benchmark's peer
+  python3-openpyxl python3-xlsxwriter
 )
 
 missing=()

@@ -135,7 +135,7 @@ TEST(XlsxReader, TheSheetTheUserNames)
     missing.sheet = "Third";
     const auto refused = ReadFixture("cells.xlsx", missing);
     EXPECT_NE(refused.error.find("Third"), std::string::npos) << refused.error;
-    EXPECT_NE(refused.error.find("价格, Second"), std::string::npos) << refused.error;
+    EXPECT_NE(refused.error.find("价格、Second"), std::string::npos) << refused.error;
 }
 
 struct Refusal {
@@ -148,11 +148,11 @@ struct Refusal {
 TEST(XlsxReader, LimitsRefuseTheWholeFileNamingThePlace)
 {
     const Refusal refusals[] = {
-        {"bomb.xlsx", "inflates more than 200 times", 0, 0},
-        {"entity.xlsx", "document type declaration", 0, 0},
-        {"huge-row.xlsx", "row 1048577 is beyond the last row", 1048577, 0},
-        {"wide-column.xlsx", "beyond the last column", 2, 16385},
-        {"long-cell.xlsx", "more than 32767 characters", 2, 1},
+        {"bomb.xlsx", "压缩大小的 200 倍", 0, 0},
+        {"entity.xlsx", "DTD", 0, 0},
+        {"huge-row.xlsx", "第 1048577 行超出工作表的最后一行", 1048577, 0},
+        {"wide-column.xlsx", "超出工作表的最后一列", 2, 16385},
+        {"long-cell.xlsx", "超过 32767 个字符", 2, 1},
     };
     for (const Refusal& refusal : refusals) {
         const auto result = ReadFixture(refusal.fixture);
@@ -170,7 +170,7 @@ TEST(XlsxReader, LimitsRefuseTheWholeFileNamingThePlace)
     pricelist::XlsxReadOptions small;
     small.limits.maxMemberBytes = 1000;
     const auto capped = ReadFixture("cells.xlsx", small);
-    EXPECT_NE(capped.error.find("larger than 1000 bytes"), std::string::npos) << capped.error;
+    EXPECT_NE(capped.error.find("超过 1000 字节"), std::string::npos) << capped.error;
 }
 
 TEST(XlsxReader, TruncatedAndDamagedFilesAreRefusedWithoutACrash)
@@ -178,7 +178,7 @@ TEST(XlsxReader, TruncatedAndDamagedFilesAreRefusedWithoutACrash)
     const std::string whole = xlsxtest::ReadBytes(xlsxtest::Fixture("cells.xlsx"));
     const auto half = xlsxtest::ReadAll(whole.substr(0, whole.size() / 2), "half.xlsx");
     EXPECT_NE(half.error.find("half.xlsx"), std::string::npos) << half.error;
-    EXPECT_NE(half.error.find("truncated"), std::string::npos) << half.error;
+    EXPECT_NE(half.error.find("不完整"), std::string::npos) << half.error;
     for (std::size_t length = 0; length < whole.size(); length += 61) {
         const auto cut = xlsxtest::ReadAll(whole.substr(0, length), "cut.xlsx");
         EXPECT_NE(cut.error, "") << length;
