@@ -47,15 +47,17 @@ def write_rows(path, count):
 
 
 def measure(command):
-    """Wall seconds and peak resident memory (MB) of one run."""
-    start = time.monotonic()
-    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(process.pid, 0)
-    wall = time.monotonic() - start
-    process.returncode = os.waitstatus_to_exitcode(status)
-    if process.returncode != 0:
-        sys.exit(f"{command[0]} failed: {process.stderr.read().decode()}")
-    return wall, usage.ru_maxrss / 1024
+    """Wall seconds and peak resident memory (MB) of one run. GNU time reports
+    the memory: a child forked from this script would count this script's
+    pages until it execs."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        start = time.monotonic()
+        done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name, *command],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        wall = time.monotonic() - start
+        if done.returncode != 0:
+            sys.exit(f"{command[0]} failed: {done.stderr}")
+        return wall, int(report.read().split()[-1]) / 1024
 
 
 def best_of(runs, command):

@@ -17,7 +17,7 @@ packages=(
   # ... on other desktops: a StatusNotifier host, Wayland, no display
   xfce4-panel xfconf weston
   # side-by-side start-up benchmark; the price-list benchmark's peer
-  galculator python3-xlib valgrind python3-pandas
+  galculator python3-xlib valgrind python3-pandas time
   # packaging
   dpkg-dev file desktop-file-utils appstream
   # the core with clang and libc++
