@@ -209,6 +209,14 @@ describe('the 报价单 view', { concurrency: false }, () => {
       assert.deepEqual(second.slice(-4), [...kPrices, '']);
     });
 
+    it('refuses a sheet that gives an entry in two columns before anything is priced', async () => {
+      await chooseFile(page, path.join(scratch, 'twice.csv'));
+      const seen = await recognised(page);
+      assert.match(seen.error, /汇率\(H\)/);
+      assert.match(seen.error, /\bJ\b.*\bO\b/, 'both columns named');
+      assert.ok(await page.evaluate(() => document.getElementById('PriceList-start').disabled));
+    });
+
     it('stops a run when asked, downloading nothing, and prices again afterwards', async () => {
       const big = path.join(scratch, 'big.csv');
       sheets('rows', '200000', big);

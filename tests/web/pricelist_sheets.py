@@ -54,6 +54,8 @@ def examples(folder):
     write_csv(folder / "lacking.csv", [OWN + [HEADERS[i] for i in keep],
                                        ["HX-001", "不锈钢保温杯"] + [WORKED[i] for i in keep],
                                        ["HX-002", "玻璃杯"] + [WORKED[i] for i in keep]])
+    # The exchange rate in two columns.
+    write_csv(folder / "twice.csv", [OWN + HEADERS + ["H"], ["HX-001", "不锈钢保温杯"] + WORKED + ["8.27"]])
 
 
 def varied(index):

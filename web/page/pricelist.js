@@ -105,7 +105,7 @@
       return row;
     }));
     const values = byId('PriceList-values');
-    const missing = answer.entries.filter((entry) => entry.column === null);
+    const missing = answer.entries.filter((entry) => entry.columns.length === 0);
     values.replaceChildren(...missing.map((entry) => {
       const label = document.createElement('label');
       const caption = document.createElement('span');
@@ -124,10 +124,17 @@
   function answered(message) {
     switch (message.type) {
       case 'sheet':
-        sheet.answer = message;
+        if (sheet.reloading) {
+          sheet.reloading = false;
+          return;
+        }
         showSheet(message);
+        // An entry in two columns: no value the user gives can mend that.
+        sheet.answer = message.problems.length === 0 ? message : null;
         setBusy(false);
         statusLine.textContent = '';
+        showError(message.problems.join('\n'));
+        if (message.problems.length > 0) view.dataset.state = 'failed';
         break;
       case 'progress':
         if (!running) return;
@@ -189,7 +196,8 @@
     setBusy(false);
     statusLine.textContent = sheet.answer.cancelled;
     view.dataset.state = 'cancelled';
-    // The next run needs the sheet in a new worker.
+    // The next run needs the sheet in a new worker; the view keeps what the user typed.
+    sheet.reloading = true;
     inspect();
   }
 

@@ -3,7 +3,6 @@
 // out; every answer the worker shows is JSON built here, with the layer's
 // own texts.
 #include "EntryColumns.h"
-#include "EntryTable.h"
 #include "NumberFormatSettings.h"
 #include "PriceListJob.h"
 #include "PriceListTexts.h"
@@ -20,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -84,16 +84,6 @@ const char* answered(Run run)
     }
 }
 
-std::optional<std::string_view> presetOf(calc::Letter letter)
-{
-    for (const auto& [entry, field] : form::kLetterFields) {
-        if (entry != letter) continue;
-        for (const auto& [preset, text] : form::kPresets)
-            if (preset == field) return text;
-    }
-    return std::nullopt;
-}
-
 pricelist::SheetFormat formatOf(const std::string& name)
 {
     std::optional<pricelist::SheetFormat> format = pricelist::SheetFormatOfPath(name);
@@ -121,57 +111,61 @@ EMSCRIPTEN_KEEPALIVE void pricecalc_pricelist_load_separators(const char* decima
     settings = calc::NumberFormatSettingsFromItems(decimalItem, thousandItem);
 }
 
-// The header row of the file: {"columns":[{"column":"C","header":"含税单价",
-// "letter":"A"},...],"entries":[{"letter":"A","caption":"含税单价(A)",
-// "column":"C","preset":null},...],"cancelled":"..."} with the text for a
-// run the user stops, or {"error":"..."}.
+// The header row of the file: {"row":1,"columns":[{"column":"C",
+// "header":"含税单价","letter":"A"},...],"entries":[{"letter":"A",
+// "caption":"含税单价(A)","columns":["C"],"preset":null},...],"problems":
+// [...],"cancelled":"..."}: the columns, the entries with the columns that
+// give them, what the sheet's columns alone make impossible (an entry in two
+// columns), the text for a run the user stops; or {"error":"..."}.
 EMSCRIPTEN_KEEPALIVE const char* pricecalc_pricelist_inspect(const char* bytes, std::size_t size, const char* name)
 {
     return answered([&] {
         const std::string fileName = name;
-        pricelist::MemorySource source(std::string_view(bytes, size));
-        auto reader = pricelist::OpenSheetReader(formatOf(fileName), source, fileName, readOptions());
-        pricelist::SheetRow header;
-        if (!reader->next(header))
-            throw pricelist::SheetError(fileName, 0, 0, std::string(pricelist::texts::kEmptySheet));
-        std::optional<std::uint32_t> columnOf[calc::kLetterCount];
+        const pricelist::SheetRow header =
+            pricelist::ReadSheetHeader(std::string_view(bytes, size), fileName, readOptions());
         answer = "{\"row\":" + std::to_string(header.number) + ",\"columns\":[";
+        bool first = true;
         for (std::uint32_t column = 0; column < header.cells.size(); ++column) {
             const std::string& text = header.cells[column].entryText;
             if (text.empty()) continue;
-            std::optional<calc::Letter> letter = pricelist::EntryOfHeader(text);
-            if (answer.back() != '[') answer += ',';
-            answer += "{\"column\":";
+            const std::optional<calc::Letter> letter = pricelist::EntryOfHeader(text);
+            answer += first ? "{\"column\":" : ",{\"column\":";
+            first = false;
             appendJsonString(answer, pricelist::ColumnName(column));
             answer += ",\"header\":";
             appendJsonString(answer, text);
             answer += ",\"letter\":";
-            if (letter) {
-                appendJsonString(answer, std::string(1, pricelist::LetterChar(*letter)));
-                auto& first = columnOf[static_cast<std::size_t>(*letter)];
-                if (!first) first = column;
-            } else {
-                answer += "null";
-            }
+            if (letter) appendJsonString(answer, std::string(1, pricelist::LetterChar(*letter)));
+            else answer += "null";
             answer += '}';
         }
+        const auto columnsOf = pricelist::EntryColumnsOfHeader(header);
+        std::string problems;
         answer += "],\"entries\":[";
         for (std::size_t index = 0; index < calc::kLetterCount; ++index) {
             const auto letter = static_cast<calc::Letter>(index);
-            if (index > 0) answer += ',';
-            answer += "{\"letter\":";
+            const std::vector<std::uint32_t>& columns = columnsOf[index];
+            answer += index == 0 ? "{\"letter\":" : ",{\"letter\":";
             appendJsonString(answer, std::string(1, pricelist::LetterChar(letter)));
             answer += ",\"caption\":";
             appendJsonString(answer, pricelist::EntryCaption(letter));
-            answer += ",\"column\":";
-            if (columnOf[index]) appendJsonString(answer, pricelist::ColumnName(*columnOf[index]));
-            else answer += "null";
-            answer += ",\"preset\":";
-            if (auto preset = presetOf(letter)) appendJsonString(answer, *preset);
+            answer += ",\"columns\":[";
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                if (i > 0) answer += ',';
+                appendJsonString(answer, pricelist::ColumnName(columns[i]));
+            }
+            answer += "],\"preset\":";
+            if (const auto preset = pricelist::EntryPreset(letter)) appendJsonString(answer, *preset);
             else answer += "null";
             answer += '}';
+            if (columns.size() > 1) {
+                problems += problems.empty() ? "" : ",";
+                appendJsonString(problems, pricelist::texts::EntryInTwoColumns(
+                    pricelist::EntryCaption(letter), pricelist::ColumnName(columns[0]),
+                    pricelist::ColumnName(columns[1])));
+            }
         }
-        answer += "],\"cancelled\":";
+        answer += "],\"problems\":[" + problems + "],\"cancelled\":";
         appendJsonString(answer, pricelist::texts::kCancelled);
         answer += '}';
         return answer.c_str();
