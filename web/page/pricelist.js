@@ -20,6 +20,11 @@
   let sheet = null;     // {name, bytes, answer}: the file opened and what the worker found in it
   let running = false;
   let downloadUrl = null;
+  // A step that reports no progress (the writer finishing the file, say) is
+  // shown by the indeterminate bar, so that the view never looks stuck.
+  const kStillMilliseconds = 300;
+  let lastProgress = 0;
+  let stillWatch = null;
 
   // The hosted build's worker is a file of its own, kept for offline use;
   // the single page carries it inline and starts it from a blob.
@@ -68,6 +73,13 @@
 
   function setBusy(busy) {
     running = busy;
+    clearInterval(stillWatch);
+    if (busy) {
+      lastProgress = performance.now();
+      stillWatch = setInterval(() => {
+        if (performance.now() - lastProgress > kStillMilliseconds) progressBar.removeAttribute('value');
+      }, kStillMilliseconds / 2);
+    }
     startButton.disabled = busy || !sheet || !sheet.answer;
     fileInput.disabled = busy;
     cancelButton.hidden = !busy;
@@ -139,6 +151,7 @@
       case 'progress':
         if (!running) return;
         progressBar.value = message.fraction;
+        lastProgress = performance.now();
         statusLine.textContent = message.line;
         break;
       case 'done':
