@@ -19,7 +19,8 @@ LETTERS = "ABCDEFGHIJKL"
 
 
 def make_input(path, rows):
-    workbook = xlsxwriter.Workbook(path, {"constant_memory": True})
+    """Texts in the shared string table, numbers stored with full digits, as Excel writes them."""
+    workbook = xlsxwriter.Workbook(path)
     sheet = workbook.add_worksheet()
     sheet.write_row(0, 0, ["货号", "品名"] + list(LETTERS))
     for i in range(1, rows + 1):

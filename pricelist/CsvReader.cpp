@@ -30,6 +30,9 @@ CsvReader::CsvReader(ByteSource& source, std::string fileName, const CsvReadOpti
     } else {
         encoding_ = DetectTextEncoding(source_).encoding;
     }
+    for (unsigned char c : {static_cast<unsigned char>(delimiter_), static_cast<unsigned char>('\n'),
+                            static_cast<unsigned char>('\r')})
+        special_[c] = true;
     if (encoding_ == TextEncoding::Utf8) {
         char head[3];
         const std::size_t n = source_.readAt(0, head, sizeof head);
@@ -84,144 +87,167 @@ bool CsvReader::fill()
 
 bool CsvReader::next(SheetRow& row)
 {
-    enum class State { FieldStart, Unquoted, Quoted, AfterQuote };
+    std::uint32_t number;
+    while (nextRaw(record_, number))
+        if (parseRaw(record_, number, row))
+            return true;
+    return false;
+}
+
+namespace {
+
+enum class State { FieldStart, Unquoted, Quoted, AfterQuote };
+
+// Bytes of a cell beyond which it is too long whatever its characters.
+constexpr std::size_t kMaxCellBytes = 4 * std::size_t{kMaxCellCharacters};
+
+} // namespace
+
+bool CsvReader::nextRaw(std::string& raw, std::uint32_t& number)
+{
+    raw.clear();
+    number = nextRow_;
+    State state = State::FieldStart;
+    std::uint32_t column = 1;  // the cell being read
+    std::size_t cellBytes = 0;
+    bool begun = false;        // anything of the record read, a line break included
     for (;;) {
-        std::size_t count = 0;      // cells of this record begun so far
-        bool begun = false;         // anything of the record read, a line break included
-        bool anything = false;      // a cell with text
-        std::uint32_t quoteRow = 0; // where an open quoted field began
-        State state = State::FieldStart;
-        SheetCell* cell = nullptr;
-
-        auto beginCell = [&] {
-            if (count == kMaxColumns)
-                refuse(kMaxColumns + 1, texts::TooManyColumns(kMaxColumns));
-            if (count == row.cells.size())
-                row.cells.emplace_back();
-            cell = &row.cells[count++];
-            cell->kind = SheetCell::Kind::Empty;
-            cell->entryText.clear();
-            cell->number = 0;
-            cell->numberFormat.clear();
-            cell->formula.clear();
-        };
-        auto endCell = [&] {
-            if (cell->entryText.size() > kMaxCellCharacters && Utf16Length(cell->entryText) > kMaxCellCharacters)
-                refuse(static_cast<std::uint32_t>(count), texts::CellTooLong(kMaxCellCharacters));
-            if (!cell->entryText.empty()) {
-                cell->kind = SheetCell::Kind::Text;
-                anything = true;
+        if (position_ == text_.size() && !fill()) {
+            if (invalidText_)
+                refuse(column, std::string(encoding_ == TextEncoding::Utf8 ? texts::kInvalidUtf8
+                                                                            : texts::kInvalidGb18030));
+            if (state == State::Quoted)
+                refuse(column, std::string(texts::kUnclosedQuote));
+            ++nextRow_;
+            return begun;
+        }
+        if (skipLineFeed_) {
+            skipLineFeed_ = false;
+            if (text_[position_] == '\n') {
+                ++position_;
+                continue;
             }
-        };
-        // Bounded here before the exact count, which endCell makes.
-        auto checkLength = [&] {
-            if (cell->entryText.size() > 4 * std::size_t{kMaxCellCharacters})
-                refuse(static_cast<std::uint32_t>(count), texts::CellTooLong(kMaxCellCharacters));
-        };
-        auto append = [&](const char* from, const char* to) {
-            cell->entryText.append(from, to);
-            checkLength();
-        };
-
-        bool recordEnded = false;
-        while (!recordEnded) {
-            if (position_ == text_.size() && !fill()) {
-                if (invalidText_)
-                    refuse(static_cast<std::uint32_t>(count + (state == State::FieldStart)),
-                           std::string(encoding_ == TextEncoding::Utf8 ? texts::kInvalidUtf8
-                                                                        : texts::kInvalidGb18030));
-                if (state == State::Quoted)
-                    throw SheetError(fileName_, quoteRow, static_cast<std::uint32_t>(count),
-                                     std::string(texts::kUnclosedQuote));
-                if (!begun && count == 0)
-                    return false;
-                if (state == State::FieldStart)
-                    beginCell();
-                endCell();
-                break;
+        }
+        begun = true;
+        const char* const from = text_.data() + position_;
+        const char* const end = text_.data() + text_.size();
+        const char* p = from;
+        bool ended = false;
+        for (; p < end && !ended; ++p) {
+            if (state == State::Unquoted) {
+                // The run of ordinary bytes up to the cell's end, fast.
+                const char* q = p;
+                while (q < end && !special_[static_cast<unsigned char>(*q)])
+                    ++q;
+                cellBytes += static_cast<std::size_t>(q - p);
+                if (cellBytes > kMaxCellBytes)
+                    refuse(column, texts::CellTooLong(kMaxCellCharacters));
+                p = q;
+                if (p == end)
+                    break;
             }
-            if (skipLineFeed_) {
-                skipLineFeed_ = false;
-                if (text_[position_] == '\n') {
-                    ++position_;
+            const char c = *p;
+            if (state == State::Quoted) {
+                if (c == '"')
+                    state = State::AfterQuote;
+                else if (++cellBytes > kMaxCellBytes)
+                    refuse(column, texts::CellTooLong(kMaxCellCharacters));
+                continue;
+            }
+            if (c == delimiter_) {
+                if (column == kMaxColumns)
+                    refuse(kMaxColumns + 1, texts::TooManyColumns(kMaxColumns));
+                ++column;
+                cellBytes = 0;
+                state = State::FieldStart;
+            } else if (c == '\n' || c == '\r') {
+                skipLineFeed_ = c == '\r';
+                ended = true;
+            } else if (c == '"' && (state == State::FieldStart || state == State::AfterQuote)) {
+                if (state == State::AfterQuote && ++cellBytes > kMaxCellBytes)
+                    refuse(column, texts::CellTooLong(kMaxCellCharacters));
+                state = State::Quoted;
+            } else {
+                // Text after a closing quote is the record parser's to refuse.
+                state = State::Unquoted;
+                if (++cellBytes > kMaxCellBytes)
+                    refuse(column, texts::CellTooLong(kMaxCellCharacters));
+            }
+        }
+        raw.append(from, static_cast<std::size_t>(p - from) - ended);
+        position_ += static_cast<std::size_t>(p - from);
+        if (ended) {
+            ++nextRow_;
+            return true;
+        }
+    }
+}
+
+bool CsvReader::parseRaw(const std::string& raw, std::uint32_t number, SheetRow& row) const
+{
+    auto refuseAt = [&](std::size_t column, const std::string& reason) {
+        throw SheetError(fileName_, number, static_cast<std::uint32_t>(column), reason);
+    };
+    std::size_t count = 0; // cells begun
+    bool anything = false;
+    SheetCell* cell = nullptr;
+    auto beginCell = [&] {
+        if (count == row.cells.size())
+            row.cells.emplace_back();
+        cell = &row.cells[count++];
+        cell->kind = SheetCell::Kind::Empty;
+        cell->entryText.clear();
+        cell->number = 0;
+        cell->numberFormat.clear();
+        cell->formula.clear();
+    };
+    auto endCell = [&] {
+        if (cell->entryText.size() > kMaxCellCharacters && Utf16Length(cell->entryText) > kMaxCellCharacters)
+            refuseAt(count, texts::CellTooLong(kMaxCellCharacters));
+        if (!cell->entryText.empty()) {
+            cell->kind = SheetCell::Kind::Text;
+            anything = true;
+        }
+    };
+
+    const char* p = raw.data();
+    const char* const end = p + raw.size();
+    for (;;) {
+        beginCell();
+        if (p < end && *p == '"') {
+            // Quoted: up to the closing quote, a doubled quote standing for one.
+            for (++p;;) {
+                const char* q = std::find(p, end, '"');
+                cell->entryText.append(p, q);
+                if (q == end) { // the record splitter leaves no quote open
+                    p = end;
+                    break;
+                }
+                p = q + 1;
+                if (p < end && *p == '"') {
+                    cell->entryText += '"';
+                    ++p;
                     continue;
                 }
-            }
-            begun = true;
-            const char* p = text_.data() + position_;
-            const char* end = text_.data() + text_.size();
-            switch (state) {
-            case State::FieldStart:
-                beginCell();
-                if (*p == '"') {
-                    state = State::Quoted;
-                    quoteRow = nextRow_;
-                    ++position_;
-                } else {
-                    state = State::Unquoted;
-                }
-                break;
-            case State::Unquoted: {
-                const char* q = p;
-                while (q < end && *q != delimiter_ && *q != '\n' && *q != '\r')
-                    ++q;
-                append(p, q);
-                position_ += static_cast<std::size_t>(q - p);
-                if (q == end)
-                    break;
-                endCell();
-                ++position_;
-                if (*q == delimiter_) {
-                    state = State::FieldStart;
-                } else {
-                    skipLineFeed_ = *q == '\r';
-                    recordEnded = true;
-                }
                 break;
             }
-            case State::Quoted: {
-                const char* q = std::find(p, end, '"');
-                append(p, q);
-                position_ += static_cast<std::size_t>(q - p);
-                if (q < end) {
-                    state = State::AfterQuote;
-                    ++position_;
-                }
-                break;
-            }
-            case State::AfterQuote:
-                if (*p == '"') {
-                    cell->entryText += '"';
-                    checkLength();
-                    state = State::Quoted;
-                    ++position_;
-                } else if (*p == delimiter_ || *p == '\n' || *p == '\r') {
-                    endCell();
-                    ++position_;
-                    if (*p == delimiter_) {
-                        state = State::FieldStart;
-                    } else {
-                        skipLineFeed_ = *p == '\r';
-                        recordEnded = true;
-                    }
-                } else {
-                    refuse(static_cast<std::uint32_t>(count), std::string(texts::kTextAfterQuote));
-                }
-                break;
-            }
+            if (p < end && *p != delimiter_)
+                refuseAt(count, std::string(texts::kTextAfterQuote));
+        } else {
+            const char* q = std::find(p, end, delimiter_);
+            cell->entryText.append(p, q);
+            p = q;
         }
-
-        const std::uint32_t number = nextRow_++;
-        if (!anything)
-            continue;
-        if (number > kMaxRows) {
-            nextRow_ = number;
-            refuse(0, texts::TooManyRows(kMaxRows));
-        }
-        row.number = number;
-        row.cells.resize(count);
-        return true;
+        endCell();
+        if (p == end)
+            break;
+        ++p; // the delimiter
     }
+    row.cells.resize(count);
+    row.number = number;
+    if (anything && number > kMaxRows)
+        refuseAt(0, texts::TooManyRows(kMaxRows));
+    return anything;
 }
 
 } // namespace pricelist

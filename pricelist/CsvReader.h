@@ -6,6 +6,7 @@
 #include "Sheet.h"
 #include "TextEncoding.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ public:
 
     bool next(SheetRow& row) override;
     double progress() const override;
+    bool parsesApart() const override { return true; }
+    bool nextRaw(std::string& raw, std::uint32_t& number) override;
+    bool parseRaw(const std::string& raw, std::uint32_t number, SheetRow& row) const override;
     TextEncoding encoding() const { return encoding_; }
 
 private:
@@ -48,6 +52,8 @@ private:
     bool invalidText_ = false;   // text_ stops before bytes that are not valid text
     bool skipLineFeed_ = false;  // a record ended in CR; an LF right after it belongs to it
     std::uint32_t nextRow_ = 1;
+    std::string record_;
+    std::array<bool, 256> special_{}; // the bytes that end an unquoted cell
 };
 
 } // namespace pricelist

@@ -14,11 +14,13 @@ constexpr std::size_t kFlushSize = 1 << 20;
 CsvWriter::CsvWriter(ByteSink& sink, const CsvWriteOptions& options, std::string fileName)
     : sink_(sink), options_(options), fileName_(std::move(fileName))
 {
+    buffer_.reserve(2 * kFlushSize);
     if (options_.encoding == TextEncoding::Utf8)
         buffer_.append(kUtf8ByteOrderMark);
 }
 
-void CsvWriter::field(const std::string& text, std::uint32_t row, std::size_t column)
+void CsvWriter::field(const std::string& text, std::uint32_t row, std::size_t column, std::string& out,
+                      std::string& encoded) const
 {
     bool quote = false;
     for (char c : text)
@@ -28,24 +30,24 @@ void CsvWriter::field(const std::string& text, std::uint32_t row, std::size_t co
         }
     const std::string* bytes = &text;
     if (options_.encoding == TextEncoding::Gb18030) {
-        encoded_.clear();
-        if (!EncodeGb18030(text, encoded_))
+        encoded.clear();
+        if (!EncodeGb18030(text, encoded))
             throw SheetError(fileName_, row, static_cast<std::uint32_t>(column + 1),
                              std::string(texts::kNotInGb18030));
-        bytes = &encoded_;
+        bytes = &encoded;
     }
     if (!quote) {
-        buffer_.append(*bytes);
+        out.append(*bytes);
         return;
     }
     // A quote is one byte in GB18030 too: no multi-byte code holds 0x22.
-    buffer_ += '"';
+    out += '"';
     for (char c : *bytes) {
         if (c == '"')
-            buffer_ += '"';
-        buffer_ += c;
+            out += '"';
+        out += c;
     }
-    buffer_ += '"';
+    out += '"';
 }
 
 void CsvWriter::flushIfFull()
@@ -56,18 +58,32 @@ void CsvWriter::flushIfFull()
     }
 }
 
-void CsvWriter::write(const SheetRow& row, const std::vector<SheetCell>& added)
+void CsvWriter::format(std::uint32_t previousRow, const SheetRow& row, const std::vector<SheetCell>& added,
+                       std::string& bytes) const
 {
-    for (++lastRow_; lastRow_ < row.number; ++lastRow_)
-        buffer_.append("\r\n");
+    for (std::uint32_t skipped = previousRow + 1; skipped < row.number; ++skipped)
+        bytes.append("\r\n");
+    std::string encoded;
     std::size_t column = 0;
     for (const std::vector<SheetCell>* cells : {&row.cells, &added})
         for (const SheetCell& cell : *cells) {
             if (column > 0)
-                buffer_ += options_.delimiter;
-            field(cell.entryText, row.number, column++);
+                bytes += options_.delimiter;
+            field(cell.entryText, row.number, column++, bytes, encoded);
         }
-    buffer_.append("\r\n");
+    bytes.append("\r\n");
+}
+
+void CsvWriter::write(const SheetRow& row, const std::vector<SheetCell>& added)
+{
+    format(lastRow_, row, added, buffer_);
+    lastRow_ = row.number;
+    flushIfFull();
+}
+
+void CsvWriter::writeBytes(const std::string& bytes)
+{
+    buffer_.append(bytes);
     flushIfFull();
 }
 

@@ -22,16 +22,20 @@ public:
 
     void write(const SheetRow& row, const std::vector<SheetCell>& added) override;
     void finish() override;
+    bool formatsApart() const override { return true; }
+    void format(std::uint32_t previousRow, const SheetRow& row, const std::vector<SheetCell>& added,
+                std::string& bytes) const override;
+    void writeBytes(const std::string& bytes) override;
 
 private:
-    void field(const std::string& text, std::uint32_t row, std::size_t column);
+    void field(const std::string& text, std::uint32_t row, std::size_t column, std::string& out,
+               std::string& encoded) const;
     void flushIfFull();
 
     ByteSink& sink_;
     CsvWriteOptions options_;
     std::string fileName_;
     std::string buffer_;
-    std::string encoded_;
     std::uint32_t lastRow_ = 0;
 };
 

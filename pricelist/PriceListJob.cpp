@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define PRICELIST_THREADS 0
@@ -34,9 +35,17 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kBatchRows = 256;
 
 struct Batch {
+    // With a reader that parses apart, the rows' texts and numbers, made
+    // into rows on the workers; `holds` tells the rows that hold anything.
+    std::vector<std::string> raws = std::vector<std::string>(kBatchRows);
+    std::vector<std::uint32_t> numbers = std::vector<std::uint32_t>(kBatchRows);
+    std::vector<char> holds = std::vector<char>(kBatchRows, 1);
     std::vector<SheetRow> rows = std::vector<SheetRow>(kBatchRows);
     std::vector<PricedRow> priced = std::vector<PricedRow>(kBatchRows);
     std::size_t count = 0;
+    std::uint32_t previousRow = 0; // the number of the row before the batch's first
+    std::string bytes;             // the rows as the writer writes them, when it formats apart
+    std::exception_ptr failure;    // raised when the batch's turn to be written comes
     bool inFlight = false;
     bool done = false;
 };
@@ -45,14 +54,42 @@ struct Pricing {
     const EntrySources& sources;
     const calc::NumberFormatSettings& settings;
     std::size_t width; // the header's cells; shorter rows are filled up to it
+    const SheetWriter& writer;
+    const SheetReader& reader;
 
     void operator()(Batch& batch) const
     {
-        for (std::size_t i = 0; i < batch.count; ++i) {
-            SheetRow& row = batch.rows[i];
-            if (row.cells.size() < width)
-                row.cells.resize(width);
-            PriceRow(row, sources, settings, batch.priced[i]);
+        try {
+            if (reader.parsesApart())
+                for (std::size_t i = 0; i < batch.count; ++i)
+                    batch.holds[i] = reader.parseRaw(batch.raws[i], batch.numbers[i], batch.rows[i]);
+            for (std::size_t i = 0; i < batch.count; ++i) {
+                if (!batch.holds[i])
+                    continue;
+                SheetRow& row = batch.rows[i];
+                if (row.cells.size() < width)
+                    row.cells.resize(width);
+                PriceRow(row, sources, settings, batch.priced[i]);
+            }
+            if (writer.formatsApart()) {
+                // Rows parsed apart come every one, empty ones too, which
+                // are written back as they were; other readers skip empty
+                // rows, and the writer fills the gaps.
+                static const std::vector<SheetCell> kNothingAdded;
+                batch.bytes.clear();
+                std::uint32_t previous = batch.previousRow;
+                for (std::size_t i = 0; i < batch.count; ++i) {
+                    const SheetRow& row = batch.rows[i];
+                    if (reader.parsesApart())
+                        writer.format(row.number - 1, row, batch.holds[i] ? batch.priced[i].added : kNothingAdded,
+                                      batch.bytes);
+                    else
+                        writer.format(previous, row, batch.priced[i].added, batch.bytes);
+                    previous = row.number;
+                }
+            }
+        } catch (...) {
+            batch.failure = std::current_exception();
         }
     }
 };
@@ -105,10 +142,10 @@ public:
     void await(Batch& batch)
     {
         std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return batch.done || failure_; });
-        if (failure_)
-            std::rethrow_exception(failure_);
+        done_.wait(lock, [&] { return batch.done; });
         batch.inFlight = false;
+        if (batch.failure)
+            std::rethrow_exception(std::exchange(batch.failure, nullptr));
     }
 
 private:
@@ -124,17 +161,10 @@ private:
                 batch = queue_.front();
                 queue_.pop_front();
             }
-            std::exception_ptr failure;
-            try {
-                pricing_(*batch);
-            } catch (...) {
-                failure = std::current_exception();
-            }
+            pricing_(*batch); // keeps its failure in the batch
             {
                 std::lock_guard lock(mutex_);
                 batch->done = true;
-                if (failure && !failure_)
-                    failure_ = failure;
             }
             done_.notify_all();
         }
@@ -145,7 +175,6 @@ private:
     std::condition_variable ready_, done_;
     std::deque<Batch*> queue_;
     bool stop_ = false;
-    std::exception_ptr failure_;
 #if PRICELIST_THREADS
     std::vector<std::thread> threads_;
 #else
@@ -230,22 +259,29 @@ JobSummary PriceSheet(SheetReader& reader, SheetWriter& writer, const JobOptions
     JobSummary summary;
     std::map<std::string, std::uint64_t> failures;
     auto writeBatch = [&](Batch& batch) {
+        if (writer.formatsApart())
+            writer.writeBytes(batch.bytes);
         for (std::size_t i = 0; i < batch.count; ++i) {
+            if (!batch.holds[i])
+                continue;
+            ++summary.rowsRead;
             const PricedRow& priced = batch.priced[i];
-            writer.write(batch.rows[i], priced.added);
+            if (!writer.formatsApart())
+                writer.write(batch.rows[i], priced.added);
             if (priced.kind == calc::CalculationOutcome::Computed)
                 ++summary.priced;
             else
                 ++failures[priced.message];
         }
-        summary.rowsRead += batch.count;
     };
 
     const unsigned threads = ThreadCount(options.threads);
-    const Pricing pricing{sources, options.settings, header.cells.size()};
+    const Pricing pricing{sources, options.settings, header.cells.size(), writer, reader};
+    const bool apart = reader.parsesApart();
     std::vector<Batch> slots(threads > 1 ? 2 * threads + 2 : 1);
     Workers workers(threads > 1 ? threads : 0, pricing); // after the slots: stopped before they go
     std::uint64_t rowsRead = 0;
+    std::uint32_t lastRow = header.number;
     std::size_t next = 0;
     for (;; next = (next + 1) % slots.size()) {
         checkCancel();
@@ -255,10 +291,25 @@ JobSummary PriceSheet(SheetReader& reader, SheetWriter& writer, const JobOptions
             writeBatch(batch);
         }
         batch.count = 0;
-        while (batch.count < kBatchRows && reader.next(batch.rows[batch.count]))
-            ++batch.count;
+        try {
+            if (apart)
+                while (batch.count < kBatchRows && reader.nextRaw(batch.raws[batch.count], batch.numbers[batch.count]))
+                    ++batch.count;
+            else
+                while (batch.count < kBatchRows && reader.next(batch.rows[batch.count]))
+                    ++batch.count;
+        } catch (...) {
+            // A fault of the rows before, found on the workers, is the first.
+            const std::exception_ptr fault = std::current_exception();
+            for (std::size_t k = 1; k < slots.size(); ++k)
+                if (Batch& before = slots[(next + k) % slots.size()]; before.inFlight)
+                    workers.await(before);
+            std::rethrow_exception(fault);
+        }
         if (batch.count == 0)
             break;
+        batch.previousRow = lastRow;
+        lastRow = apart ? batch.numbers[batch.count - 1] : batch.rows[batch.count - 1].number;
         rowsRead += batch.count;
         workers.submit(batch);
         if (hooks.progress)

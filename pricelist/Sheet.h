@@ -59,6 +59,23 @@ public:
     virtual bool next(SheetRow& row) = 0;
     // How far through the input the reader is, 0 to 1.
     virtual double progress() const = 0;
+
+    // A reader that can cut its input into rows cheaply and make their cells
+    // apart says so; the job then calls nextRaw() on its own thread and
+    // parseRaw() on its workers, in any order, instead of next(). nextRaw()
+    // gives every row, empty ones too; parseRaw() says whether the row holds
+    // anything. Both throw SheetError.
+    virtual bool parsesApart() const { return false; }
+    virtual bool nextRaw(std::string& raw, std::uint32_t& number)
+    {
+        (void)raw, (void)number;
+        return false;
+    }
+    virtual bool parseRaw(const std::string& raw, std::uint32_t number, SheetRow& row) const
+    {
+        (void)raw, (void)number, (void)row;
+        return false;
+    }
 };
 
 class SheetWriter {
@@ -68,6 +85,18 @@ public:
     virtual void write(const SheetRow& row, const std::vector<SheetCell>& added) = 0;
     // Everything written and flushed; the output is complete only after this.
     virtual void finish() = 0;
+
+    // A writer that can make a row's bytes apart from writing them says so;
+    // the job then has format() called on its worker threads, in any order,
+    // and hands writeBytes() the bytes in row order, instead of calling
+    // write(). `previousRow` is the number of the row written before.
+    virtual bool formatsApart() const { return false; }
+    virtual void format(std::uint32_t previousRow, const SheetRow& row, const std::vector<SheetCell>& added,
+                        std::string& bytes) const
+    {
+        (void)previousRow, (void)row, (void)added, (void)bytes;
+    }
+    virtual void writeBytes(const std::string& bytes) { (void)bytes; }
 };
 
 } // namespace pricelist

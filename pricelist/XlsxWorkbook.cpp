@@ -6,6 +6,7 @@
 #include "XlsxTexts.h"
 #include "XlsxXmlParser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 
@@ -141,11 +142,16 @@ public:
     {
     }
 
-    void startElement(const XmlName& name, const char**) override
+    // Parsed by local names, as the worksheet is: a table of a million
+    // strings would otherwise spend most of its time on the namespace.
+    void startElement(const XmlName& name, const char** attributes) override
     {
-        if (!IsSpreadsheetNamespace(name.uri))
-            return;
-        if (name.local == "si")
+        if (name.local == "sst") {
+            // Room for the strings the table announces, within what the limit allows.
+            const std::uint64_t announced = parseUnsigned(XmlAttribute(attributes, "uniqueCount"), 0);
+            ends_.reserve(std::min<std::uint64_t>(announced, archive_.limits().maxSharedStringBytes / 64));
+            text_.reserve(std::min<std::uint64_t>(announced * 8, archive_.limits().maxSharedStringBytes / 8));
+        } else if (name.local == "si")
             inItem_ = true;
         else if (name.local == "rPh")
             ++phonetic_;
@@ -154,8 +160,6 @@ public:
     }
     void endElement(const XmlName& name) override
     {
-        if (!IsSpreadsheetNamespace(name.uri))
-            return;
         if (name.local == "si") {
             inItem_ = false;
             ends_.push_back(text_.size());
@@ -318,7 +322,7 @@ void XlsxSharedStrings::read(XlsxArchive& archive, const std::string& part)
     text_.clear();
     ends_.clear();
     SharedStringsHandler handler(archive, part, text_, ends_);
-    XlsxXmlParser(archive, part, handler).parseAll();
+    XlsxXmlParser(archive, part, handler, false).parseAll();
 }
 
 } // namespace pricelist

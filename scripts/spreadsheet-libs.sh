@@ -156,6 +156,12 @@ build_libxlsxwriter() {
     grep -q '^#ifdef __MINGW32__$' "$source/$file" || fail "$file no longer has the MinGW case this build mends"
     sed -i '/^#ifdef __MINGW32__$/,/^#endif$/d' "$source/$file"
   done
+  # zlib's fastest level: a price list's worksheet is tens of megabytes of
+  # XML, which level 6 takes most of the run to compress into a file only a
+  # quarter smaller.
+  grep -q 'Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0,' "$source/src/packager.c" ||
+    fail "src/packager.c no longer has the compression level this build sets"
+  sed -i 's/Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0,/Z_DEFLATED, Z_BEST_SPEED, 0,/' "$source/src/packager.c"
   # Doubles in full: without the dtoa library they are written with %.16G,
   # and DBL_MAX reads back as infinity.
   logged "$log" cmake_configure "$source" "$work/build/libxlsxwriter" \
@@ -182,7 +188,7 @@ build() {
   esac
   # A stamp naming the packages: a build of other versions starts afresh.
   local stamp="$install/built-from" wanted
-  wanted="$target ${packages[*]}"
+  wanted="$target ${packages[*]} deflate-fastest"
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]; then
     return 0
   fi

@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer, with the libFuzzer target, in its own tree.
 #   sanitized-core.sh build SOURCE_DIR BUILD_DIR
 #   sanitized-core.sh unit BUILD_DIR          runs the core's unit tests
-#   sanitized-core.sh fuzz BUILD_DIR SECONDS [TARGET CORPUS FOLDER]
+#   sanitized-core.sh fuzz BUILD_DIR SECONDS [TARGET CORPUS FOLDER [MAX_LEN]]
 #                                             runs a fuzzer (fuzz_calc on fuzz/corpus over
 #                                             calc/ unless named) for a bounded time and
 #                                             prints its coverage, failing when none of
@@ -16,7 +16,7 @@ case "$1" in
     cmake -S "$2" -B "$3" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
       -DPRICECALC_CORE_ONLY=ON -DPRICECALC_SANITIZE=ON -DPRICECALC_FUZZ=ON -DPRICECALC_BENCHMARKS=OFF >/dev/null
-    cmake --build "$3" -j"$(nproc)" --target calc_tests fuzz_calc fuzz_csv
+    cmake --build "$3" -j"$(nproc)" --target calc_tests fuzz_calc fuzz_csv fuzz_xlsx
     ;;
   unit)
     "$2/tests/calc_tests" --gtest_brief=1
@@ -28,9 +28,10 @@ case "$1" in
     target=${4:-fuzz_calc}
     corpus=${5:-corpus}
     folder=${6:-calc}
+    max_len=${7:-4096}
     cp "$here"/fuzz/"$corpus"/* "$work"/
     log="$2/$target-run.log"
-    "$2/fuzz/$target" -max_total_time="$3" -max_len=4096 -print_final_stats=1 -print_coverage=1 \
+    "$2/fuzz/$target" -max_total_time="$3" -max_len="$max_len" -print_final_stats=1 -print_coverage=1 \
       -artifact_prefix="$2/" "$work" >"$log" 2>&1 || { cat "$log"; exit 1; }
     grep -v -e '^COVERED_FUNC' -e '^UNCOVERED_FUNC' "$log" | tail -n 20
     points=$(grep -oE 'DONE +cov: [0-9]+' "$log" | grep -oE '[0-9]+$')

@@ -38,6 +38,7 @@ Section
   SetShellVarContext current
   SetOutPath "$INSTDIR"
   File "/oname=pricecalc.exe" "${PROGRAM}"
+  File "/oname=pricecalc-sheet.exe" "${SHEET_PROGRAM}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "${SHORTCUT}" "$INSTDIR\pricecalc.exe" "" "$INSTDIR\pricecalc.exe" 0
 
@@ -57,6 +58,7 @@ Section "Uninstall"
   SetShellVarContext current
   Delete "${SHORTCUT}"
   Delete "$INSTDIR\pricecalc.exe"
+  Delete "$INSTDIR\pricecalc-sheet.exe"
   Delete "$INSTDIR\uninstall.exe"
   ; Only the files put there: a folder the user has filled stays.
   RMDir "$INSTDIR"

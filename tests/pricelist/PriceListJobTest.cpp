@@ -76,6 +76,105 @@ TEST(PriceListJob, PricesTheWorkedExampleAsTheWindowDoes)
     EXPECT_EQ(summary.failed, 0u);
 }
 
+TEST(PriceListJob, EmptyRowsComeBackInTheirPlacesOnAnyNumberOfThreads)
+{
+    // An empty line, the header on line 2, then rows of which every seventh
+    // is empty or only delimiters.
+    std::string csv = "\r\n货号,A,B,C,D,E,F,G,H,I,J,K,L\r\n";
+    std::vector<std::uint32_t> priced = {2};
+    for (std::uint32_t r = 0; r < 2000; ++r) {
+        if (r % 7 == 3) {
+            csv += r % 2 ? "\r\n" : ",,\r\n";
+        } else {
+            csv += "P,100,17,17,10,100,10,500,8.27,300,8,10,3\r\n";
+            priced.push_back(r + 3);
+        }
+    }
+    std::string first;
+    for (unsigned threads : {1u, 3u, 8u}) {
+        SCOPED_TRACE(threads);
+        pricelist::JobOptions options;
+        options.threads = threads;
+        pricelist::StringSink sink;
+        const pricelist::JobSummary summary
+            = pricelist::PriceBytes(csv, "sheet.csv", pricelist::SheetFormat::Csv, sink, options);
+        EXPECT_EQ(summary.rowsRead, priced.size() - 1);
+        std::vector<std::uint32_t> numbers;
+        for (const ReadRow& row : fixtures::ReadCsv(sink.bytes))
+            numbers.push_back(row.number);
+        EXPECT_EQ(numbers, priced);
+        EXPECT_NE(sink.bytes.find("\r\n,,\r\n"), std::string::npos) << "a row of delimiters as it was";
+        if (first.empty())
+            first = sink.bytes;
+        EXPECT_EQ(sink.bytes, first);
+    }
+}
+
+namespace {
+
+// A reader and a writer that leave the cutting apart and the formatting to
+// the job's calling thread, as readers and writers of other formats may.
+class WholeRows : public pricelist::SheetReader {
+public:
+    explicit WholeRows(pricelist::SheetReader& reader) : reader_(reader) {}
+    bool next(pricelist::SheetRow& row) override { return reader_.next(row); }
+    double progress() const override { return reader_.progress(); }
+
+private:
+    pricelist::SheetReader& reader_;
+};
+
+class RowByRow : public pricelist::SheetWriter {
+public:
+    explicit RowByRow(pricelist::SheetWriter& writer) : writer_(writer) {}
+    void write(const pricelist::SheetRow& row, const std::vector<pricelist::SheetCell>& added) override
+    {
+        writer_.write(row, added);
+    }
+    void finish() override { writer_.finish(); }
+
+private:
+    pricelist::SheetWriter& writer_;
+};
+
+} // namespace
+
+TEST(PriceListJob, ReadersAndWritersThatWorkRowByRowGiveTheSameSheet)
+{
+    std::string csv = "货号,A,B,C,D,E,F,G,H,I,J,K,L\r\n";
+    for (int r = 0; r < 3000; ++r) {
+        if (r % 5 == 2)
+            csv += "\r\n";
+        else
+            csv.append("P").append(std::to_string(r)).append(",100,17,17,10,").append(std::to_string(r % 3))
+                .append(",10,500,8.27,300,8,10,3\r\n");
+    }
+    std::vector<ReadRow> first;
+    for (bool wholeRows : {false, true})
+        for (bool rowByRow : {false, true})
+            for (unsigned threads : {1u, 4u}) {
+                SCOPED_TRACE(std::to_string(wholeRows) + std::to_string(rowByRow) + std::to_string(threads));
+                pricelist::MemorySource source(csv);
+                pricelist::CsvReader csvReader(source, "sheet.csv", {});
+                WholeRows whole(csvReader);
+                pricelist::StringSink sink;
+                pricelist::CsvWriter csvWriter(sink, {});
+                RowByRow byRow(csvWriter);
+                pricelist::JobOptions options;
+                options.threads = threads;
+                const pricelist::JobSummary summary = pricelist::PriceSheet(
+                    wholeRows ? static_cast<pricelist::SheetReader&>(whole) : csvReader,
+                    rowByRow ? static_cast<pricelist::SheetWriter&>(byRow) : csvWriter, options);
+                EXPECT_EQ(summary.rowsRead, 2400u);
+                EXPECT_EQ(summary.failed, 800u);
+                const std::vector<ReadRow> rows = fixtures::ReadCsv(sink.bytes);
+                ASSERT_EQ(rows.size(), 2401u);
+                if (first.empty())
+                    first = rows;
+                EXPECT_EQ(rows, first);
+            }
+}
+
 TEST(PriceListJob, FailedRowsKeepWhatTheWindowKeepsWithTheFirstBadCellNamed)
 {
     // The entries stand in reverse order after an item number, so that
@@ -253,14 +352,14 @@ protected:
 
     void write(const std::string& name, const std::string& bytes)
     {
-        std::ofstream(path(name), std::ios::binary) << bytes;
+        std::ofstream(folder_ / fixtures::Utf8Path(name), std::ios::binary) << bytes;
     }
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+    std::string path(const std::string& name) const { return fixtures::Utf8Name(folder_ / fixtures::Utf8Path(name)); }
     std::vector<std::string> names() const
     {
         std::vector<std::string> found;
         for (const auto& entry : std::filesystem::directory_iterator(folder_))
-            found.push_back(entry.path().filename().string());
+            found.push_back(fixtures::Utf8Name(entry.path().filename()));
         std::sort(found.begin(), found.end());
         return found;
     }

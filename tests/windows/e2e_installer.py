@@ -1,7 +1,8 @@
 """The setup program, silently under Wine: it installs for the user alone,
 the Start-menu entry and the installed-programs entry are there with the
-project's version, the installed program starts, and the uninstaller leaves
-nothing behind."""
+project's version, pricecalc-sheet.exe is beside the program without an entry
+of its own, the installed program starts, and the uninstaller leaves nothing
+behind."""
 import glob
 import os
 import re
@@ -55,6 +56,15 @@ class Installer(WineTestCase):
         with open(shortcut, "rb") as link:
             self.assertIn("pricecalc.exe".encode("utf-16-le"), link.read())
 
+        # The price-list program beside it, with no Start-menu entry of its own.
+        sheet_program = os.path.join(os.path.dirname(program), "pricecalc-sheet.exe")
+        self.assertTrue(os.path.isfile(sheet_program), "pricecalc-sheet.exe beside pricecalc.exe")
+        menu = os.path.dirname(shortcut)
+        self.assertEqual([name for name in os.listdir(menu) if name.endswith(".lnk")], [TITLE + ".lnk"])
+        version = self.desktop.wine([self.desktop.wine(["winepath", "-w", sheet_program]).strip(), "--version"])
+        # It names the version as the About dialog does: major.minor.
+        self.assertEqual(version.split(), ["pricecalc-sheet", ".".join(project_version().split(".")[:2])])
+
         entry = self.desktop.registry(UNINSTALL_KEY)
         self.assertIsNotNone(entry, "the installed-programs entry")
         self.assertEqual(entry["DisplayName"], TITLE)
@@ -78,6 +88,7 @@ class Installer(WineTestCase):
                        stderr=subprocess.DEVNULL, timeout=120)
         # The uninstaller runs on from a copy of itself, which deletes the
         # original and the folder last.
+        wait_for(lambda: not os.path.exists(sheet_program), 60, "pricecalc-sheet.exe to go", interval=0.2)
         wait_for(lambda: not os.path.exists(install_dir), 60, "the program folder to go", interval=0.2)
         self.step("uninstalled")
         self.assertFalse(os.path.exists(shortcut), "the Start-menu entry is gone")
