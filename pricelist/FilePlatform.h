@@ -11,8 +11,8 @@ std::FILE* OpenForReading(const std::string& path);
 std::FILE* CreateTemporaryBeside(const std::string& target, std::string& temporaryPath);
 // Flushes the stream and the system's buffers to the disk.
 bool SyncToDisk(std::FILE* file);
-// Replaces `target` by `from` in one step.
-bool ReplaceFile(const std::string& from, const std::string& target);
+// Replaces `target` by `from` in one step (not ReplaceFile: windows.h has that name).
+bool RenameOver(const std::string& from, const std::string& target);
 void RemoveFile(const std::string& path);
 // Seeks by 64-bit offsets.
 bool SeekTo(std::FILE* file, unsigned long long offset);

@@ -61,7 +61,7 @@ std::FILE* CreateTemporaryBeside(const std::string& target, std::string& tempora
 
 bool SyncToDisk(std::FILE* file) { return std::fflush(file) == 0 && fsync(fileno(file)) == 0; }
 
-bool ReplaceFile(const std::string& from, const std::string& target)
+bool RenameOver(const std::string& from, const std::string& target)
 {
     if (std::rename(from.c_str(), target.c_str()) != 0)
         return false;

@@ -3,9 +3,6 @@
 #include "FilePlatform.h"
 
 #include <windows.h>
-// windows.h makes ReplaceFile a macro for ReplaceFileW, which would rename
-// this file's definition away from its declaration.
-#undef ReplaceFile
 
 #include <cerrno>
 #include <cstdio>
@@ -59,7 +56,7 @@ bool SyncToDisk(std::FILE* file)
     return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
 }
 
-bool ReplaceFile(const std::string& from, const std::string& target)
+bool RenameOver(const std::string& from, const std::string& target)
 {
     return MoveFileExW(Wide(from).c_str(), Wide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
            != 0;

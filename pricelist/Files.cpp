@@ -73,7 +73,7 @@ void OutputFile::commit()
     file_ = nullptr;
     if (!closed)
         throw SheetError(path_, 0, 0, std::string(texts::kCannotWrite));
-    if (!platform::ReplaceFile(temporaryPath_, path_))
+    if (!platform::RenameOver(temporaryPath_, path_))
         throw SheetError(path_, 0, 0, std::string(texts::kCannotReplace));
     committed_ = true;
 }

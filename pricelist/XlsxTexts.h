@@ -31,6 +31,7 @@ inline std::string PartInflatesTooMuch(std::uint64_t ratio)
 // The XML of a part.
 inline constexpr std::string_view kDoctype = "XML 含有文档类型声明（DTD），工作簿从不需要它";
 inline constexpr std::string_view kEntity = "XML 声明了实体，工作簿从不需要它";
+inline std::string TooDeep(unsigned depth) { return "XML 元素嵌套超过 " + Number(depth) + " 层"; }
 inline std::string MalformedXml(std::uint64_t line, std::uint64_t column, std::string_view reason)
 {
     return "XML 格式错误（第 " + Number(line) + " 行第 " + Number(column) + " 列）：" + std::string(reason);

@@ -14,6 +14,9 @@ namespace {
 
 constexpr char kNamespaceSeparator = '\x01';
 constexpr std::size_t kPieceBytes = 64 * 1024;
+// A workbook's parts nest a dozen elements deep; expat keeps every open
+// element, so a hostile part of nothing but openings would fill memory.
+constexpr unsigned kMaxDepth = 256;
 
 XML_Parser parserOf(void* parser)
 {
@@ -109,6 +112,8 @@ void XlsxXmlParser::onStart(void* self, const char* name, const char** attribute
 {
     auto& parser = *static_cast<XlsxXmlParser*>(self);
     try {
+        if (++parser.depth_ > kMaxDepth)
+            parser.refuse(xlsxtexts::TooDeep(kMaxDepth));
         parser.handler_.startElement(XmlName::split(name, parser.separator_), attributes);
     } catch (...) {
         parser.stop(std::current_exception());
@@ -119,6 +124,7 @@ void XlsxXmlParser::onEnd(void* self, const char* name)
 {
     auto& parser = *static_cast<XlsxXmlParser*>(self);
     try {
+        --parser.depth_;
         parser.handler_.endElement(XmlName::split(name, parser.separator_));
     } catch (...) {
         parser.stop(std::current_exception());

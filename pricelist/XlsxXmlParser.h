@@ -72,6 +72,7 @@ private:
     char separator_;
     void* parser_;
     std::exception_ptr error_;
+    unsigned depth_ = 0;
     bool done_ = false;
 };
 

@@ -1,3 +1,4 @@
+// pricecalc-sheet's options, read into a price-list job.
 #include "CommandLine.h"
 
 #include "PriceListTexts.h"

@@ -1,3 +1,4 @@
+// pricecalc-sheet's run: the job, its progress on a terminal, its summary and its exit code.
 #include "SheetProgram.h"
 
 #include "CommandLine.h"

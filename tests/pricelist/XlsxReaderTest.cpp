@@ -150,6 +150,7 @@ TEST(XlsxReader, LimitsRefuseTheWholeFileNamingThePlace)
     const Refusal refusals[] = {
         {"bomb.xlsx", "压缩大小的 200 倍", 0, 0},
         {"entity.xlsx", "DTD", 0, 0},
+        {"deep.xlsx", "嵌套超过 256 层", 0, 0},
         {"huge-row.xlsx", "第 1048577 行超出工作表的最后一行", 1048577, 0},
         {"wide-column.xlsx", "超出工作表的最后一列", 2, 16385},
         {"long-cell.xlsx", "超过 32767 个字符", 2, 1},

@@ -166,6 +166,29 @@ TEST(XlsxWriter, AnUnfinishedWorkbookLeavesNothing)
         EXPECT_EQ(entry.path().filename().string().find("out-unfinished"), std::string::npos) << entry.path();
 }
 
+TEST(XlsxWriter, AReaderLeftMidwayStopsItsParsing)
+{
+    pricelist::StringSink sink;
+    pricelist::XlsxWriter writer(sink, Output("many-rows.xlsx"));
+    for (std::uint32_t number = 1; number <= 20000; ++number) {
+        SheetRow row;
+        row.number = number;
+        row.cells = {TextCell("row"), NumberCell(number)};
+        writer.write(row, {});
+    }
+    writer.finish();
+    for (int rowsRead : {0, 1, 10, 600, 5000}) {
+        pricelist::MemorySource source(sink.bytes);
+        pricelist::XlsxReader reader(source, "many-rows.xlsx", {});
+        SheetRow row;
+        for (int i = 0; i < rowsRead; ++i) {
+            ASSERT_TRUE(reader.next(row));
+            ASSERT_EQ(row.number, static_cast<std::uint32_t>(i + 1));
+            ASSERT_EQ(row.cells.at(1).number, i + 1);
+        }
+    }
+}
+
 TEST(XlsxWriter, TheWorkedExampleFromXlsxToXlsx)
 {
     const std::string path = Output("worked-example.xlsx");

@@ -95,6 +95,7 @@ def hostile(folder):
     variant("entity.xlsx", lambda xml: xml.replace(
         b"<worksheet", b'<!DOCTYPE worksheet [<!ENTITY boom "boom">]><worksheet', 1).replace(
         b"<v>1</v>", b"<v>&boom;</v>"))
+    variant("deep.xlsx", lambda xml: xml.replace(b"<sheetData>", b"<sheetData>" + b"<x>" * 100000))
     variant("huge-row.xlsx", lambda xml: xml.replace(b'r="2"', b'r="1048577"').replace(b'r="A2"', b'r="A1048577"'))
     variant("wide-column.xlsx", lambda xml: xml.replace(b'r="A2"', b'r="XFE2"'))
     variant("long-cell.xlsx", lambda xml: xml.replace(
