@@ -59,25 +59,38 @@ bool CsvReader::fill()
     const std::size_t had = text_.size();
     // No bigger than what is left, so that a small input costs little.
     const std::uint64_t left = source_.size() > offset_ ? source_.size() - offset_ : 0;
-    piece_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kPieceSize, left + 1)));
-    std::string& piece = piece_;
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kPieceSize, left + 1));
     while (text_.size() == had && !sourceEnded_ && !invalidText_) {
-        const std::size_t n = source_.readAt(offset_, piece.data(), piece.size());
+        std::size_t used;
+        if (encoding_ == TextEncoding::Utf8) {
+            // Read straight behind the text and checked there; a character
+            // the read cut short waits in raw_ for the next.
+            const std::size_t base = text_.size();
+            text_ += raw_;
+            const std::size_t carried = raw_.size();
+            text_.resize(base + carried + want);
+            const std::size_t n = source_.readAt(offset_, text_.data() + base + carried, want);
+            offset_ += n;
+            sourceEnded_ = n == 0;
+            text_.resize(base + carried + n);
+            bool incomplete;
+            used = ValidUtf8Prefix(std::string_view(text_).substr(base), incomplete);
+            raw_.assign(text_, base + used);
+            text_.resize(base + used);
+            invalidText_ = !raw_.empty() && !incomplete;
+            if (sourceEnded_ && !raw_.empty())
+                invalidText_ = true; // the input stops inside a character
+            continue;
+        }
+        piece_.resize(want);
+        const std::size_t n = source_.readAt(offset_, piece_.data(), piece_.size());
         offset_ += n;
         if (n == 0)
             sourceEnded_ = true;
-        raw_.append(piece.data(), n);
-        std::size_t used;
-        if (encoding_ == TextEncoding::Utf8) {
-            bool incomplete;
-            used = ValidUtf8Prefix(raw_, incomplete);
-            text_.append(raw_, 0, used);
-            invalidText_ = used < raw_.size() && !incomplete;
-        } else {
-            bool invalid;
-            used = DecodeGb18030(raw_, text_, invalid);
-            invalidText_ = invalid;
-        }
+        raw_.append(piece_.data(), n);
+        bool invalid;
+        used = DecodeGb18030(raw_, text_, invalid);
+        invalidText_ = invalid;
         raw_.erase(0, used);
         if (sourceEnded_ && !raw_.empty())
             invalidText_ = true; // the input stops inside a character

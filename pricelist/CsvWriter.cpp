@@ -14,7 +14,7 @@ constexpr std::size_t kFlushSize = 1 << 20;
 CsvWriter::CsvWriter(ByteSink& sink, const CsvWriteOptions& options, std::string fileName)
     : sink_(sink), options_(options), fileName_(std::move(fileName))
 {
-    buffer_.reserve(2 * kFlushSize);
+    buffer_.reserve(1 << 16);
     if (options_.encoding == TextEncoding::Utf8)
         buffer_.append(kUtf8ByteOrderMark);
 }
@@ -83,8 +83,12 @@ void CsvWriter::write(const SheetRow& row, const std::vector<SheetCell>& added)
 
 void CsvWriter::writeBytes(const std::string& bytes)
 {
-    buffer_.append(bytes);
-    flushIfFull();
+    // A batch's bytes are many rows: they go out without another copy.
+    if (!buffer_.empty()) {
+        sink_.write(buffer_.data(), buffer_.size());
+        buffer_.clear();
+    }
+    sink_.write(bytes.data(), bytes.size());
 }
 
 void CsvWriter::finish()

@@ -120,6 +120,34 @@ TEST(CsvReader, TakesLfCrlfAndCrAndSkipsEmptyRowsKeepingTheirNumbers)
     EXPECT_EQ(rows.back().number, (1u << 19) + 1);
 }
 
+TEST(CsvReader, TakesCharactersThatAReadCutsInTwo)
+{
+    // Each character lands across the end of the first read at every offset.
+    const struct {
+        std::string bytes;
+        TextEncoding encoding;
+        std::string text;
+    } characters[] = {
+        {"价", TextEncoding::Utf8, "价"},
+        {"𠀀", TextEncoding::Utf8, "𠀀"},
+        {"\xBC\xDB", TextEncoding::Gb18030, "价"},
+        {"\x95\x32\x82\x36", TextEncoding::Gb18030, "𠀀"},
+    };
+    for (const auto& c : characters) {
+        for (std::size_t before = 1; before < c.bytes.size(); ++before) {
+            std::string bytes;
+            while (bytes.size() + 2 < (1u << 20) - before)
+                bytes += "x\n";
+            bytes.append((1u << 20) - before - bytes.size(), 'y');
+            bytes += c.bytes + "\n";
+            const std::vector<ReadRow> rows = fixtures::ReadCsv(bytes, {',', c.encoding});
+            ASSERT_FALSE(rows.empty());
+            const std::string& last = rows.back().cells.at(0);
+            EXPECT_EQ(last.substr(last.size() - c.text.size() - 1), "y" + c.text) << before;
+        }
+    }
+}
+
 TEST(CsvReader, RefusesNamingTheFileRowAndColumn)
 {
     using pricelist::kMaxCellCharacters;
