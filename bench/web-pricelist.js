@@ -95,7 +95,10 @@ async function measurePriceList(browser, pagePath, rows = 100000) {
     // after the bar's last move is the writer finishing the workbook.
     const times = [clicked, ...seen.moves.map((move) => move.at)];
     let widest = 0;
-    for (let i = 1; i < times.length; ++i) widest = Math.max(widest, times[i] - times[i - 1]);
+    let widestAt = 0;
+    for (let i = 1; i < times.length; ++i) {
+      if (times[i] - times[i - 1] > widest) [widest, widestAt] = [times[i] - times[i - 1], times[i - 1] - clicked];
+    }
     const lastMove = times[times.length - 1];
     if (seen.moves.length === 0 || seen.moves[seen.moves.length - 1].value !== null) {
       widest = Math.max(widest, finished - lastMove); // the bar stood still until the end
@@ -103,7 +106,8 @@ async function measurePriceList(browser, pagePath, rows = 100000) {
     const during = seen.longTasks.filter((task) => task.start + task.duration >= clicked && task.start <= finished);
     if (process.env.PRICECALC_BENCH_VERBOSE) {
       console.log('long tasks, ms after the click:', during.map((t) => `${(t.start - clicked).toFixed(0)}+${t.duration.toFixed(0)}`).join(' '),
-        'done at', (finished - clicked).toFixed(0));
+        'done at', (finished - clicked).toFixed(0), '; widest gap from', widestAt.toFixed(0),
+        '; moves:', seen.moves.slice(0, 6).map((m) => `${(m.at - clicked).toFixed(0)}=${m.value}`).join(' '));
     }
     return {
       rows,

@@ -8,7 +8,8 @@
 //   out {type: 'sheet', row, columns, entries, cancelled} or {type: 'failed', text}
 //   in  {type: 'price', values}      values: {letter: text} for the entries no column gives
 //   out {type: 'progress', rows, fraction, line} at least every kProgressMilliseconds
-//       while the layer reads, then {type: 'done', bytes, rows, priced, failed, summary}
+//       while the layer reads, then {type: 'done', file, rows, priced, failed, summary}
+//       (file: a Blob of the priced sheet, in the format of its name)
 //       or {type: 'failed', text}
 // A run is stopped by ending the worker: nothing is written until the end.
 'use strict';
@@ -16,6 +17,12 @@
 (function () {
   const kProgressMilliseconds = 50;
   const kLetters = 'ABCDEFGHIJKL';
+  const kTypes = { '.csv': 'text/csv', '.xlsx': 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet' };
+
+  function extensionOf(name) {
+    const match = /\.[^.]*$/.exec(name);
+    return match ? match[0].toLowerCase() : '';
+  }
 
   let loaded = null;
   let sheet = null; // {name, pointer, size} of the bytes in the module's memory
@@ -115,9 +122,11 @@
       m._free(lengths);
     }
     if (answer.error !== undefined) return { type: 'failed', text: answer.error };
+    // A blob made here: the page gets it without copying the bytes on its own thread.
     const output = m._pricecalc_pricelist_output();
-    const bytes = m.HEAPU8.slice(output, output + m._pricecalc_pricelist_output_size());
-    return { type: 'done', bytes: bytes.buffer, rows: answer.rows, priced: answer.priced, failed: answer.failed,
+    const file = new Blob([m.HEAPU8.subarray(output, output + m._pricecalc_pricelist_output_size())],
+      { type: kTypes[extensionOf(sheet.name)] || 'application/octet-stream' });
+    return { type: 'done', file, rows: answer.rows, priced: answer.priced, failed: answer.failed,
       summary: answer.summary };
   }
 
@@ -135,6 +144,6 @@
     } catch (error) {
       reply = { type: 'failed', text: String(error && error.message || error) };
     }
-    self.postMessage(reply, reply.bytes ? [reply.bytes] : []);
+    self.postMessage(reply);
   };
 })();

@@ -14,7 +14,6 @@
   const progressBar = byId('PriceList-progress');
   const statusLine = byId('PriceList-status');
   const errorLine = byId('PriceList-error');
-  const kTypes = { '.csv': 'text/csv', '.xlsx': 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet' };
 
   let worker = null;
   let sheet = null;     // {name, bytes, answer}: the file opened and what the worker found in it
@@ -58,11 +57,6 @@
     const parts = new Intl.NumberFormat(languages, { useGrouping: true }).formatToParts(1234567.5);
     const item = (type) => (parts.find((part) => part.type === type) || { value: '' }).value;
     return { decimal: item('decimal'), thousand: item('group') };
-  }
-
-  function extensionOf(name) {
-    const match = /\.[^.]*$/.exec(name);
-    return match ? match[0].toLowerCase() : '';
   }
 
   function outputName(name) {
@@ -218,8 +212,7 @@
     setBusy(false);
     statusLine.textContent = message.summary;
     if (downloadUrl) URL.revokeObjectURL(downloadUrl);
-    const type = kTypes[extensionOf(sheet.name)] || 'application/octet-stream';
-    downloadUrl = URL.createObjectURL(new Blob([message.bytes], { type }));
+    downloadUrl = URL.createObjectURL(message.file);
     const link = byId('PriceList-download');
     link.href = downloadUrl;
     link.download = outputName(sheet.name);
