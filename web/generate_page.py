@@ -23,6 +23,7 @@ import re
 import sys
 
 import hosted_app
+import pricelist_page
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "layout"))
 import layout_data  # noqa: E402
@@ -365,8 +366,9 @@ def build(args):
             + page.widget_html(central, tab_index))
 
     rules = [f"{selector}{{{declarations}}}" for selector, declarations in page.rules.items()]
-    style = "\n".join([pathlib.Path(args.style).read_text()] + rules)
-    script = "\n".join(pathlib.Path(p).read_text() for p in [args.core_js, args.bridge, args.script])
+    pricelist = pricelist_page.Parts(args)
+    style = "\n".join([pathlib.Path(args.style).read_text()] + rules + [pricelist.style])
+    script = "\n".join([pathlib.Path(p).read_text() for p in [args.core_js, args.bridge, args.script]] + [pricelist.script])
     if "</script" in (script + pathlib.Path(args.screen).read_text()).lower():
         refuse("an inlined script contains </script")
     title = window.props["windowTitle"]
@@ -382,9 +384,12 @@ def build(args):
         "place": f' data-left="{x}" data-top="{y}" data-width="{width}" data-height="{height}"',
         "screen": pathlib.Path(args.screen).read_text(),
         "dialogs": dialogs,
+        "pricelist": pricelist.view,
+        "pricelist_worker": pricelist.inline(),
     }
     main_icon = resources / "images" / "MAINICON.png"
-    single = page_text(parts, "", f'<link rel="icon" href="{data_uri(main_icon)}" sizes="32x32">'
+    # The single page starts the price list's worker from a blob of its own text.
+    single = page_text(parts, " worker-src blob:", f'<link rel="icon" href="{data_uri(main_icon)}" sizes="32x32">'
                        f'<link rel="icon" href="{data_uri(double_size(main_icon))}" sizes="64x64">', "")
     pathlib.Path(args.out).write_text(single)
     if args.hosted:
@@ -392,9 +397,11 @@ def build(args):
         folder.mkdir(parents=True, exist_ok=True)
         head = "".join(f'<link rel="{rel}" href="{html.escape(href)}"{extra}>' for rel, href, extra in hosted_app.LINKS)
         (folder / hosted_app.PAGE).write_text(page_text(
-            parts, " manifest-src 'self'; worker-src 'self'", head,
-            f' data-service-worker="{hosted_app.SERVICE_WORKER}"', hosted_images="'self'"))
-        hosted_app.write_app(folder, resources, title, hex_colour(window_colour), args)
+            dict(parts, pricelist_worker=""), " manifest-src 'self'; worker-src 'self'", head,
+            f' data-service-worker="{hosted_app.SERVICE_WORKER}" data-pricelist-worker="{pricelist_page.WORKER}"',
+            hosted_images="'self'"))
+        hosted_app.write_app(folder, resources, title, hex_colour(window_colour), args,
+                             pricelist.write_files(folder))
 
 
 def hex_colour(css):
@@ -417,6 +424,8 @@ def page_text(parts, extra_policy, head, root_attributes, hosted_images=""):
         "@WINDOW@": parts["window"],
         "@SCREEN@": parts["screen"],
         "@DIALOGS@": parts["dialogs"],
+        "@PRICELIST@": parts["pricelist"],
+        "@PRICELIST_WORKER@": parts["pricelist_worker"],
         "@WASM@": parts["wasm"],
         "@SCRIPT@": parts["script"],
     }
@@ -444,10 +453,11 @@ def main():
     parser.add_argument("--out", required=True, help="the page as one file that works from disk")
     parser.add_argument("--hosted", help="a folder to write the page into as an installable app")
     parser.add_argument("--convert", default="convert", help="ImageMagick's convert, which draws the app's icons")
+    pricelist_page.add_arguments(parser)
     args = parser.parse_args()
     try:
         build(args)
-    except (LayoutError, hosted_app.HostedError, KeyError, StopIteration, OSError) as error:
+    except (LayoutError, hosted_app.HostedError, pricelist_page.PriceListError, KeyError, StopIteration, OSError) as error:
         sys.exit(f"generate_page: {error}")
 
 

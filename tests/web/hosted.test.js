@@ -71,6 +71,9 @@ function buildNextVersion(folder) {
     '--script', path.join(page, 'pricecalc.js'), '--screen', path.join(page, 'screen.js'), '--bridge', path.join(page, 'core-bridge.js'),
     '--core-js', path.join(wasm, 'pricecalc_core.js'), '--core-wasm', path.join(wasm, 'pricecalc_core.wasm'),
     '--version', '2.0', '--email', 'info@example.com', '--website', 'www.example.com',
+    '--pricelist-view', path.join(page, 'pricelist.html'), '--pricelist-style', path.join(page, 'pricelist.css'),
+    '--pricelist-script', path.join(page, 'pricelist.js'), '--pricelist-worker', path.join(page, 'pricelist-worker.js'),
+    '--pricelist-core-js', path.join(wasm, 'pricecalc_pricelist.js'), '--pricelist-core-wasm', path.join(wasm, 'pricecalc_pricelist.wasm'),
     '--out', path.join(folder, 'single.html'), '--hosted', path.join(folder, 'hosted')]);
   return path.join(folder, 'hosted');
 }

@@ -23,6 +23,8 @@ class GeneratePage(unittest.TestCase):
         # Any stand-in for the core will do: the generator only inlines it.
         (self.work / "core.js").write_text("var createPricecalcCore = null;\n")
         (self.work / "core.wasm").write_bytes(b"\0asm\1\0\0\0")
+        (self.work / "pricelist.js").write_text("var createPricecalcPriceList = null;\n")
+        (self.work / "pricelist.wasm").write_bytes(b"\0asm\1\0\0\0")
 
     def generate(self, hosted=()):
         page = SOURCE / "web" / "page"
@@ -32,6 +34,9 @@ class GeneratePage(unittest.TestCase):
              "--template", str(page / "pricecalc.html.in"), "--style", str(page / "pricecalc.css"),
              "--script", str(page / "pricecalc.js"), "--screen", str(page / "screen.js"), "--bridge", str(page / "core-bridge.js"),
              "--core-js", str(self.work / "core.js"), "--core-wasm", str(self.work / "core.wasm"),
+             "--pricelist-view", str(page / "pricelist.html"), "--pricelist-style", str(page / "pricelist.css"),
+             "--pricelist-script", str(page / "pricelist.js"), "--pricelist-worker", str(page / "pricelist-worker.js"),
+             "--pricelist-core-js", str(self.work / "pricelist.js"), "--pricelist-core-wasm", str(self.work / "pricelist.wasm"),
              "--version", "1.0", "--email", "info@example.com", "--website", "www.example.com", "--out", str(self.work / "page.html"),
              *hosted],
             capture_output=True, text=True)
@@ -116,14 +121,22 @@ class GeneratePage(unittest.TestCase):
         self.assertEqual(self.generate(["--hosted", str(hosted)]).returncode, 0)
         self.assertEqual(sorted(p.name for p in hosted.iterdir()),
                          ["apple-touch-icon.png", "favicon.ico", "icon-192.png", "icon-512.png",
-                          "icon-maskable-512.png", "manifest.webmanifest", "pricecalc.html", "sw.js"])
+                          "icon-maskable-512.png", "manifest.webmanifest", "pricecalc.html", "pricelist-worker.js",
+                          "pricelist.wasm", "sw.js"])
         single = (self.work / "page.html").read_text()
         app = (hosted / "pricecalc.html").read_text()
         self.assertIn('data-service-worker="sw.js"', app)
         self.assertNotIn("serviceWorker=", single)
         self.assertNotIn("data-service-worker", single)
-        # The same window and script; only the head and the policy differ.
-        body = lambda text: text[text.index("<body>"):]
+        # The same window and script; only the head and the policy differ, and
+        # the single page carries the price list's worker inline.
+        self.assertIn('data-pricelist-worker="pricelist-worker.js"', app)
+        inline = re.compile(r'<script type="text/plain" id="pricecalc-pricelist-worker">.*?</script>\n'
+                            r'<script type="application/octet-stream" id="pricecalc-pricelist-wasm">[A-Za-z0-9+/=]+</script>',
+                            re.S)
+        self.assertRegex(single, inline)
+        self.assertNotRegex(app, inline)
+        body = lambda text: inline.sub("", text[text.index("<body>"):])
         self.assertEqual(body(single), body(app))
         version = lambda: re.search(r"const kCache = '([^']+)'", (hosted / "sw.js").read_text()).group(1)
         first = version()
