@@ -4,13 +4,13 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
 const crypto = require('node:crypto');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { after, before, describe, it } = require('node:test');
 const { launchChromium, serveFolder } = require('./browser');
+const { buildNextVersion } = require('./next-version');
 
 const kHosted = process.env.PRICECALC_HOSTED;
 const kShots = process.env.PRICECALC_SCREENSHOT_DIR;
@@ -60,22 +60,6 @@ async function computeWorkedExample(page) {
   await page.click('#Button17');
   await page.waitForFunction(() => document.getElementById('Edit3').value !== '');
   return page.evaluate(() => ['Edit1', 'Edit2', 'Edit3'].map((id) => document.getElementById(id).value));
-}
-
-// The hosted build again, as the next release: another version number.
-function buildNextVersion(folder) {
-  const wasm = process.env.PRICECALC_WASM_DIR;
-  const page = path.join(kSource, 'web', 'page');
-  execFileSync('python3', [path.join(kSource, 'web', 'generate_page.py'), '--resources', path.join(kSource, 'resources'),
-    '--template', path.join(page, 'pricecalc.html.in'), '--style', path.join(page, 'pricecalc.css'),
-    '--script', path.join(page, 'pricecalc.js'), '--screen', path.join(page, 'screen.js'), '--bridge', path.join(page, 'core-bridge.js'),
-    '--core-js', path.join(wasm, 'pricecalc_core.js'), '--core-wasm', path.join(wasm, 'pricecalc_core.wasm'),
-    '--version', '2.0', '--email', 'info@example.com', '--website', 'www.example.com',
-    '--pricelist-view', path.join(page, 'pricelist.html'), '--pricelist-style', path.join(page, 'pricelist.css'),
-    '--pricelist-script', path.join(page, 'pricelist.js'), '--pricelist-worker', path.join(page, 'pricelist-worker.js'),
-    '--pricelist-core-js', path.join(wasm, 'pricecalc_pricelist.js'), '--pricelist-core-wasm', path.join(wasm, 'pricecalc_pricelist.wasm'),
-    '--out', path.join(folder, 'single.html'), '--hosted', path.join(folder, 'hosted')]);
-  return path.join(folder, 'hosted');
 }
 
 function digest(bytes) {
@@ -142,6 +126,9 @@ describe('the hosted app', { concurrency: false }, () => {
   it('starts, reloads and computes offline after one visit', async () => {
     const { page } = await open(browser, `${server.origin}/pricecalc.html`);
     await waitUntilControlled(page);
+    // What the first visit still asks for after the worker took over (under
+    // load, a request can come late) is not the offline start's.
+    await page.waitForNetworkIdle({ idleTime: 500 });
     const reached = server.served.length;
     await page.setOfflineMode(true);
     try {

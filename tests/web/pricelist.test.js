@@ -258,6 +258,9 @@ describe('the 报价单 view', { concurrency: false }, () => {
       try {
         await page.evaluate(() => navigator.serviceWorker.ready);
         await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+        // What the first visit still asks for after the worker took over (under
+        // load, a request can come late) is not the offline start's.
+        await page.waitForNetworkIdle({ idleTime: 500 });
         const reached = server.served.length;
         network = await page.createCDPSession();
         await network.send('Network.enable');

@@ -4,29 +4,15 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { after, before, describe, it } = require('node:test');
 const { launchChromium, serveFolder } = require('./browser');
+const { buildNextVersion } = require('./next-version');
 
 const kHosted = process.env.PRICECALC_HOSTED;
-const kSource = path.resolve(__dirname, '..', '..');
 const kVersion = () => document.getElementById('aboutfrm-Label2').textContent;
-
-// The hosted build again, as the next release: another version number.
-function buildNextVersion(folder) {
-  const wasm = process.env.PRICECALC_WASM_DIR;
-  const page = path.join(kSource, 'web', 'page');
-  execFileSync('python3', [path.join(kSource, 'web', 'generate_page.py'), '--resources', path.join(kSource, 'resources'),
-    '--template', path.join(page, 'pricecalc.html.in'), '--style', path.join(page, 'pricecalc.css'),
-    '--script', path.join(page, 'pricecalc.js'), '--screen', path.join(page, 'screen.js'), '--bridge', path.join(page, 'core-bridge.js'),
-    '--core-js', path.join(wasm, 'pricecalc_core.js'), '--core-wasm', path.join(wasm, 'pricecalc_core.wasm'),
-    '--version', '2.0', '--email', 'info@example.com', '--website', 'www.example.com',
-    '--out', path.join(folder, 'single.html'), '--hosted', path.join(folder, 'hosted')]);
-  return path.join(folder, 'hosted');
-}
 
 async function openReady(context, url) {
   const page = await context.newPage();
