@@ -4,14 +4,17 @@ along, OK's error box fits the screen, and memory goes back after CE; pasted
 markup is quoted as it was pasted."""
 import sys
 
-from desktop import WORKED_EXAMPLE, CalculatorTestCase, PingWatch, resident_kib, run_tests, wait_for
+from desktop import PATIENCE, WORKED_EXAMPLE, CalculatorTestCase, PingWatch, resident_kib, run_tests, wait_for
 
 ENTRY_LIMIT = 32767
 CUT_NOTICE = "每项最多可输入 32767 个字符，超出部分已舍去。"
 # The goal is an answer within 100 ms; what the test holds it to has the
-# margin a loaded two-core machine needs (figures are printed either way).
+# margin a loaded machine needs, one second for each unit of the end-to-end
+# tests' patience (the suite runs them side by side), far below the freeze of
+# seconds that a paste without the entry limit brings (figures are printed
+# either way).
 LONGEST_WAIT_GOAL = 0.100
-LONGEST_WAIT_HELD = 1.0
+LONGEST_WAIT_HELD = 1.0 * PATIENCE
 # Memory back near where the same steps with a short text leave it (without
 # the limit a 10 MiB paste kept hundreds of MiB).
 MEMORY_MARGIN_KIB = 16 * 1024

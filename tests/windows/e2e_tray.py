@@ -83,11 +83,12 @@ class StartedMinimised(WineTestCase):
     def test_a_restore_after_start_min_gives_the_focus_to_the_first_entry(self):
         program = self.desktop.wine(["winepath", "-w", wine_desktop.program_path()]).strip()
         self.process = self.desktop.start("start", "/min", "/wait", program)
-        icon = wait_for(lambda: (self.desktop.tray_icons() or [None])[0], 60, "the icon in trayer")
+        wait_for(lambda: self.desktop.tray_icons(), 60, "the icon in trayer")
         # Minimised into the tray: the window made and hidden, as a restore
-        # finds it. A click that came before would meet a start not yet done.
+        # finds it. A click that came before would meet a start not yet done;
+        # the icon is found again, as trayer may have moved it meanwhile.
         self.desktop.wait_controls(lambda c: c.window("TForm1", visible=False), 20, "the calculator window in the tray")
-        x, y, w, h = icon
+        x, y, w, h = wait_for(lambda: (self.desktop.tray_icons() or [None])[0], 10, "the icon in trayer")
         self.desktop.click(x + w // 2, y + h // 2)
         form = self.desktop.wait_controls(lambda c: c.window("TForm1"), 20, "the restored window")
         entry = next(c for c in form["children"] if c["id"] == CALCULATOR_IDS["含税单价(A)"])

@@ -245,7 +245,11 @@ class WineDesktop(Desktop):
     # The tray, as trayer holds it.
     def tray_icons(self):
         """The geometries (x, y, width, height) of the icons embedded in trayer."""
-        tree = self.run(["xwininfo", "-root", "-tree"]).splitlines()
+        # A window that goes while xwininfo walks the tree makes it fail; the
+        # walk is tried again until one sees the tree whole.
+        tree = wait_for(lambda: (lambda r: r.stdout.splitlines() if r.returncode == 0 else None)(
+            subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, capture_output=True, text=True)),
+            10, "a whole walk of the window tree", interval=0.05)
         panel_depth, icons = None, []
         for line in tree:
             depth = len(line) - len(line.lstrip())
