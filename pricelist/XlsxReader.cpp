@@ -573,7 +573,7 @@ struct XlsxReader::State {
     {
         try {
             const bool more = parser->feed();
-            progress.store(archive->progress(), std::memory_order_relaxed);
+            progress.store(parser->progress(), std::memory_order_relaxed);
             return more;
         } catch (const SheetError& error) {
             // Zip and XML faults know no cell; the handler knows where it was.
@@ -714,7 +714,8 @@ XlsxReader::XlsxReader(ByteSource& source, std::string fileName, const XlsxReadO
     state.cells = std::make_unique<RawRowParser>(archive.name(), state.strings, state.formats,
                                                  state.options.decimalSeparator);
     state.handler = std::make_unique<SheetHandler>(archive.name(), state.formats, *state.cells);
-    state.parser = std::make_unique<XlsxXmlParser>(archive, state.parts.sheetPart, *state.handler, false);
+    state.parser =
+        std::make_unique<XlsxXmlParser>(archive, state.parts.sheetPart, *state.handler, false, XLSX_READ_AHEAD != 0);
 #if XLSX_READ_AHEAD
     state.parsing = std::thread([&state] { state.parseAhead(); });
 #endif
