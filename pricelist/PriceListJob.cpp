@@ -304,6 +304,10 @@ JobSummary PriceSheet(SheetReader& reader, SheetWriter& writer, const JobOptions
             for (std::size_t k = 1; k < slots.size(); ++k)
                 if (Batch& before = slots[(next + k) % slots.size()]; before.inFlight)
                     workers.await(before);
+            // Then one in the rows read into this batch before the fault.
+            SheetRow scratch;
+            for (std::size_t i = 0; apart && i < batch.count; ++i)
+                reader.parseRaw(batch.raws[i], batch.numbers[i], scratch);
             std::rethrow_exception(fault);
         }
         if (batch.count == 0)

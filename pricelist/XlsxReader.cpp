@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <optional>
@@ -126,18 +127,200 @@ std::string columnName(std::uint32_t column)
     return name;
 }
 
-// The worksheet's rows as expat hands over its elements.
-class SheetHandler final : public XmlHandler {
+// A row as the parsing thread leaves it: each cell's column, type, style and
+// texts as they stand in the XML, turned into SheetCells elsewhere, on the
+// workers, so that the one thread expat runs on does no more than cut.
+//   u32 column, u8 type length, type, u32 style + 1 (0: none),
+//   u8 has value, u32 value length, value, u32 formula length, formula
+void appendNumber(std::string& raw, std::uint32_t number)
+{
+    char bytes[sizeof number];
+    std::memcpy(bytes, &number, sizeof number);
+    raw.append(bytes, sizeof number);
+}
+
+class RawCells {
 public:
-    SheetHandler(const std::string& file, const XlsxSharedStrings& strings, const std::vector<XlsxCellFormat>& formats,
-                 char decimalSeparator, std::deque<SheetRow>& ready, std::vector<SheetRow>& spare)
-        : file_(file), strings_(strings), formats_(formats), decimalSeparator_(decimalSeparator), ready_(ready),
-          spare_(spare)
+    explicit RawCells(std::string_view raw) : raw_(raw) {}
+
+    bool atEnd() const { return at_ == raw_.size(); }
+    std::uint32_t number()
+    {
+        std::uint32_t number = 0;
+        std::memcpy(&number, raw_.data() + at_, sizeof number);
+        at_ += sizeof number;
+        return number;
+    }
+    std::uint8_t byte() { return static_cast<std::uint8_t>(raw_[at_++]); }
+    std::string_view text(std::size_t length)
+    {
+        const std::string_view text = raw_.substr(at_, length);
+        at_ += length;
+        return text;
+    }
+
+private:
+    std::string_view raw_;
+    std::size_t at_ = 0;
+};
+
+// Makes the cells of raw rows; const, so that the workers share it.
+class RawRowParser {
+public:
+    RawRowParser(const std::string& file, const XlsxSharedStrings& strings, const std::vector<XlsxCellFormat>& formats,
+                 char decimalSeparator)
+        : file_(file), strings_(strings), formats_(formats), decimalSeparator_(decimalSeparator)
     {
     }
 
+    bool parse(std::string_view raw, std::uint32_t number, SheetRow& row) const
+    {
+        row.number = number;
+        row.cells.clear();
+        RawCells cells(raw);
+        while (!cells.atEnd()) {
+            const std::uint32_t column = cells.number();
+            const std::string_view type = cells.text(cells.byte());
+            const std::uint32_t style = cells.number();
+            const bool hasValue = cells.byte() != 0;
+            const std::string_view value = cells.text(cells.number());
+            const std::string_view formula = cells.text(cells.number());
+            const Place place{number, column};
+            SheetCell cell;
+            const XlsxCellFormat* const format = style == 0 ? nullptr : &formats_[style - 1];
+            if (format)
+                cell.numberFormat = format->code;
+            if (codePoints(formula) > kXlsxMaxCellCharacters)
+                refuseLength(place);
+            cell.formula.assign(formula);
+            // A formula written without its result has an empty value.
+            if (hasValue && !(type == "n" && trimmed(value).empty()))
+                takeValue(place, type, value, format, cell);
+            if (cell.kind != SheetCell::Kind::Empty || !cell.formula.empty()) {
+                if (row.cells.size() < column - 1)
+                    row.cells.resize(column - 1);
+                row.cells.push_back(std::move(cell));
+            }
+        }
+        return !row.cells.empty();
+    }
+
+private:
+    struct Place {
+        std::uint32_t row;
+        std::uint32_t column;
+    };
+
+    [[noreturn]] void refuse(Place place, const std::string& what) const
+    {
+        throw SheetError(file_, place.row, place.column, what);
+    }
+
+    [[noreturn]] void refuseLength(Place place) const
+    {
+        refuse(place, xlsxtexts::CellTooLong(kXlsxMaxCellCharacters));
+    }
+
+    void takeValue(Place place, std::string_view type, std::string_view value, const XlsxCellFormat* format,
+                   SheetCell& cell) const
+    {
+        if (type == "n") {
+            takeNumber(place, value, format, cell);
+        } else if (type == "s") {
+            std::size_t index = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), index);
+            if (error != std::errc() || end != value.data() + value.size() || value.empty())
+                refuse(place, xlsxtexts::NotASharedStringNumber(value));
+            if (index >= strings_.size())
+                refuse(place, xlsxtexts::UnknownSharedString(value));
+            takeText(place, cell, strings_[index]);
+        } else if (type == "inlineStr" || type == "str" || type == "e" || type == "d") {
+            // An error value (#DIV/0!) and an ISO date are taken as their text.
+            takeText(place, cell, value);
+        } else if (type == "b") {
+            if (value != "0" && value != "1")
+                refuse(place, xlsxtexts::NotABoolean(value));
+            cell.kind = SheetCell::Kind::Boolean;
+            cell.number = value == "1" ? 1 : 0;
+            cell.entryText = value == "1" ? "TRUE" : "FALSE";
+        } else {
+            refuse(place, xlsxtexts::UnknownCellType(type));
+        }
+    }
+
+    void takeNumber(Place place, std::string_view text, const XlsxCellFormat* format, SheetCell& cell) const
+    {
+        double value = 0;
+        switch (parseStoredNumber(text, value)) {
+        case NumberParse::Ok: break;
+        case NumberParse::Malformed: refuse(place, xlsxtexts::NotANumber(text));
+        case NumberParse::OutOfRange: {
+            // Only a writer that rounds to too few digits stores such a number
+            // (1.797693134862316E+308 for the largest double); its digits are
+            // still what the user meant, and the entries' range holds them.
+            std::string digits(trimmed(text));
+            for (char& c : digits) {
+                if (c == '.' && decimalSeparator_ != '\0')
+                    c = decimalSeparator_;
+            }
+            cell.kind = SheetCell::Kind::Text;
+            cell.entryText = std::move(digits);
+            return;
+        }
+        }
+        cell.kind = SheetCell::Kind::Number;
+        cell.number = value;
+        cell.entryText = NumberEntryText(value, decimalSeparator_, format && format->percentage);
+    }
+
+    void takeText(Place place, SheetCell& cell, std::string_view text) const
+    {
+        if (codePoints(text) > kXlsxMaxCellCharacters)
+            refuseLength(place);
+        cell.kind = SheetCell::Kind::Text;
+        cell.entryText.assign(text);
+    }
+
+    const std::string& file_;
+    const XlsxSharedStrings& strings_;
+    const std::vector<XlsxCellFormat>& formats_;
+    const char decimalSeparator_;
+};
+
+struct RawRow {
+    std::string cells;
+    std::uint32_t number = 0;
+};
+
+// Rows cut by the handler; `count` of `rows` are filled, the rest keep
+// their memory for the rows to come.
+struct RawChunk {
+    std::vector<RawRow> rows;
+    std::size_t count = 0;
+};
+
+// The worksheet's rows as expat hands over its elements, cut into raw rows.
+class SheetHandler final : public XmlHandler {
+public:
+    SheetHandler(const std::string& file, const std::vector<XlsxCellFormat>& formats, const RawRowParser& cells)
+        : file_(file), formats_(formats), cells_(cells)
+    {
+    }
+
+    void fill(RawChunk& chunk) { chunk_ = &chunk; }
+
     std::uint32_t row() const { return rowNumber_; }
     std::uint32_t column() const { return inCell_ ? column_ : 0; }
+
+    // The faults of the cells before come first, as the rows are read:
+    // checked here, when the row's end will never come.
+    void checkCellsBefore() const
+    {
+        if (inRow_ && !current_.empty()) {
+            SheetRow scratch;
+            cells_.parse(current_, rowNumber_, scratch);
+        }
+    }
 
     // The worksheet is parsed without namespaces: within sheetData only the
     // spreadsheet's own elements may stand.
@@ -202,6 +385,7 @@ public:
 private:
     [[noreturn]] void refuse(const std::string& what) const
     {
+        checkCellsBefore();
         throw SheetError(file_, rowNumber_, inCell_ ? column_ : 0, what);
     }
 
@@ -231,6 +415,7 @@ private:
     {
         const std::uint32_t previous = rowNumber_;
         std::uint32_t number = previous + 1;
+        current_.clear();
         if (const char* r = XmlAttribute(attributes, "r")) {
             number = parseRowNumber(r);
             if (number <= previous)
@@ -240,9 +425,8 @@ private:
             refuse(xlsxtexts::TooManyRows(kXlsxMaxRows));
         }
         rowNumber_ = number;
-        current_.number = number;
-        current_.cells.clear();
-        current_.cells.reserve(width_);
+        char digits[12];
+        rowText_.assign(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
         inRow_ = true;
         column_ = 0;
     }
@@ -266,8 +450,7 @@ private:
             }
             if (letters == 0)
                 refuse(xlsxtexts::NotACellReference(reference));
-            const std::string_view rowPart = reference.substr(i);
-            if (rowPart != std::to_string(rowNumber_)) {
+            if (reference.substr(i) != rowText_) {
                 column_ = column;
                 inCell_ = true;
                 refuse(xlsxtexts::ReferenceNotInRow(reference, rowNumber_));
@@ -288,8 +471,10 @@ private:
         inCell_ = true;
 
         const char* type = XmlAttribute(attributes, "t");
-        type_ = type ? type : "n";
-        format_ = nullptr;
+        type_.assign(type ? type : "n");
+        if (type_.size() > UINT8_MAX)
+            refuse(xlsxtexts::UnknownCellType(type_));
+        style_ = 0;
         if (const char* style = XmlAttribute(attributes, "s")) {
             std::size_t index = 0;
             const std::string_view text(style);
@@ -297,7 +482,7 @@ private:
             if (error != std::errc() || end != text.data() + text.size())
                 refuse(xlsxtexts::NotAStyleNumber(text));
             if (index < formats_.size())
-                format_ = &formats_[index];
+                style_ = static_cast<std::uint32_t>(index + 1);
             else if (index != 0 || !formats_.empty())
                 refuse(xlsxtexts::UnknownStyle(text));
         }
@@ -311,103 +496,41 @@ private:
 
     void finishCell()
     {
-        SheetCell cell;
-        if (format_)
-            cell.numberFormat = format_->code;
-        if (codePoints(formula_) > kXlsxMaxCellCharacters)
-            refuseLength();
-        cell.formula = std::move(formula_);
-        formula_.clear();
-        // A formula written without its result has an empty value.
-        if (hasValue_ && !(type_ == "n" && trimmed(value_).empty())) {
-            if (type_ == "n") {
-                takeNumber(cell);
-            } else if (type_ == "s") {
-                std::size_t index = 0;
-                const auto [end, error] = std::from_chars(value_.data(), value_.data() + value_.size(), index);
-                if (error != std::errc() || end != value_.data() + value_.size() || value_.empty())
-                    refuse(xlsxtexts::NotASharedStringNumber(value_));
-                if (index >= strings_.size())
-                    refuse(xlsxtexts::UnknownSharedString(value_));
-                takeText(cell, strings_[index]);
-            } else if (type_ == "inlineStr" || type_ == "str" || type_ == "e" || type_ == "d") {
-                // An error value (#DIV/0!) and an ISO date are taken as their text.
-                takeText(cell, value_);
-            } else if (type_ == "b") {
-                if (value_ != "0" && value_ != "1")
-                    refuse(xlsxtexts::NotABoolean(value_));
-                cell.kind = SheetCell::Kind::Boolean;
-                cell.number = value_ == "1" ? 1 : 0;
-                cell.entryText = value_ == "1" ? "TRUE" : "FALSE";
-            } else {
-                refuse(xlsxtexts::UnknownCellType(type_));
-            }
-        }
-        if (cell.kind != SheetCell::Kind::Empty || !cell.formula.empty()) {
-            if (current_.cells.size() < column_ - 1)
-                current_.cells.resize(column_ - 1);
-            current_.cells.push_back(std::move(cell));
-        }
         inCell_ = false;
         collecting_ = nullptr;
-    }
-
-    void takeNumber(SheetCell& cell)
-    {
-        double value = 0;
-        switch (parseStoredNumber(value_, value)) {
-        case NumberParse::Ok: break;
-        case NumberParse::Malformed: refuse(xlsxtexts::NotANumber(value_));
-        case NumberParse::OutOfRange: {
-            // Only a writer that rounds to too few digits stores such a number
-            // (1.797693134862316E+308 for the largest double); its digits are
-            // still what the user meant, and the entries' range holds them.
-            std::string digits(trimmed(value_));
-            for (char& c : digits) {
-                if (c == '.' && decimalSeparator_ != '\0')
-                    c = decimalSeparator_;
-            }
-            cell.kind = SheetCell::Kind::Text;
-            cell.entryText = std::move(digits);
+        // A cell with neither value nor formula is no cell at all.
+        if (!hasValue_ && formula_.empty())
             return;
-        }
-        }
-        cell.kind = SheetCell::Kind::Number;
-        cell.number = value;
-        cell.entryText = NumberEntryText(value, decimalSeparator_, format_ && format_->percentage);
-    }
-
-    void takeText(SheetCell& cell, std::string_view text)
-    {
-        if (codePoints(text) > kXlsxMaxCellCharacters)
-            refuseLength();
-        cell.kind = SheetCell::Kind::Text;
-        cell.entryText.assign(text);
+        appendNumber(current_, column_);
+        current_.push_back(static_cast<char>(type_.size()));
+        current_.append(type_);
+        appendNumber(current_, style_);
+        current_.push_back(hasValue_ ? 1 : 0);
+        appendNumber(current_, static_cast<std::uint32_t>(value_.size()));
+        current_.append(value_);
+        appendNumber(current_, static_cast<std::uint32_t>(formula_.size()));
+        current_.append(formula_);
     }
 
     void finishRow()
     {
         inRow_ = false;
-        if (current_.cells.empty())
+        if (current_.empty())
             return;
-        width_ = current_.cells.size();
-        ready_.push_back(std::move(current_));
-        // A row handed back by next() keeps its cells' memory for the next one.
-        if (spare_.empty()) {
-            current_ = SheetRow{};
-        } else {
-            current_ = std::move(spare_.back());
-            spare_.pop_back();
-        }
+        RawChunk& chunk = *chunk_;
+        if (chunk.count == chunk.rows.size())
+            chunk.rows.emplace_back();
+        RawRow& row = chunk.rows[chunk.count++];
+        // The row handed on leaves its memory for the next one.
+        row.cells.swap(current_);
+        row.number = rowNumber_;
+        current_.clear();
     }
 
     const std::string& file_;
-    const XlsxSharedStrings& strings_;
     const std::vector<XlsxCellFormat>& formats_;
-    const char decimalSeparator_;
-    std::deque<SheetRow>& ready_;
-    std::vector<SheetRow>& spare_;
-    std::size_t width_ = 0;
+    const RawRowParser& cells_;
+    RawChunk* chunk_ = nullptr;
 
     bool inSheetData_ = false;
     bool inRow_ = false;
@@ -416,10 +539,11 @@ private:
     bool hasValue_ = false;
     int phonetic_ = 0;
     std::uint32_t rowNumber_ = 0;
+    std::string rowText_; // rowNumber_ as the cell references end
     std::uint32_t column_ = 0;
-    SheetRow current_;
+    std::string current_;
     std::string type_;
-    const XlsxCellFormat* format_ = nullptr;
+    std::uint32_t style_ = 0;
     std::string value_;
     std::string formula_;
     std::string* collecting_ = nullptr;
@@ -428,7 +552,7 @@ private:
 } // namespace
 
 #if XLSX_READ_AHEAD
-// Rows are handed from the parsing thread to next() in chunks.
+// Rows are handed from the parsing thread to nextRaw() in chunks.
 constexpr std::size_t kChunkRows = 512;
 constexpr std::size_t kChunksAhead = 4;
 #endif
@@ -439,37 +563,39 @@ struct XlsxReader::State {
     XlsxWorkbookParts parts;
     XlsxSharedStrings strings;
     std::vector<XlsxCellFormat> formats;
-    std::deque<SheetRow> ready;
-    std::vector<SheetRow> spare;
+    std::unique_ptr<RawRowParser> cells;
     std::unique_ptr<SheetHandler> handler;
     std::unique_ptr<XlsxXmlParser> parser;
     std::atomic<double> progress{0};
 
-    // Parses the next piece into `ready`; false at the end of the sheet.
+    // Parses the next piece into the handler's chunk; false at the end of the sheet.
     bool parseMore()
     {
         try {
             const bool more = parser->feed();
-            progress.store(archive->progress(), std::memory_order_relaxed);
+            progress.store(parser->progress(), std::memory_order_relaxed);
             return more;
         } catch (const SheetError& error) {
             // Zip and XML faults know no cell; the handler knows where it was.
-            if (error.row() == 0 && handler->row() != 0)
+            if (error.row() == 0 && handler->row() != 0) {
+                handler->checkCellsBefore();
                 throw SheetError(error.file(), handler->row(), handler->column(), error.reason());
+            }
             throw;
         }
     }
 
     std::exception_ptr failure;
-    std::vector<SheetRow> chunk; // being handed out by next()
+    RawChunk chunk; // being handed out by nextRaw()
     std::size_t handedOut = 0;
+    std::string raw; // next()'s row before its cells are made
 #if XLSX_READ_AHEAD
     // The worksheet is parsed on a thread of its own, a few chunks ahead of
-    // next(), so that inflating and parsing overlap the pricing and writing.
+    // nextRaw(), so that inflating and parsing overlap the pricing and writing.
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<std::vector<SheetRow>> full;
-    std::vector<std::vector<SheetRow>> emptied;
+    std::deque<RawChunk> full;
+    std::vector<RawChunk> emptied;
     bool finished = false;
     bool stopping = false;
     std::exception_ptr parseFailure;
@@ -477,26 +603,22 @@ struct XlsxReader::State {
 
     void parseAhead()
     {
+        RawChunk filling;
+        handler->fill(filling);
         try {
-            std::vector<SheetRow> filling;
             bool more = true;
             while (more) {
                 more = parseMore();
-                while (!ready.empty()) {
-                    filling.push_back(std::move(ready.front()));
-                    ready.pop_front();
-                    if (filling.size() == kChunkRows || (!more && ready.empty())) {
-                        if (!handOver(filling))
-                            return;
-                    }
-                }
-                if (!more && !filling.empty() && !handOver(filling))
+                if ((filling.count >= kChunkRows || (!more && filling.count > 0)) && !handOver(filling))
                     return;
             }
             const std::lock_guard lock(mutex);
             finished = true;
         } catch (...) {
+            // The rows cut before the fault are read first: theirs come first.
             const std::lock_guard lock(mutex);
+            if (filling.count > 0)
+                full.push_back(std::move(filling));
             parseFailure = std::current_exception();
             finished = true;
         }
@@ -505,23 +627,19 @@ struct XlsxReader::State {
 
     // Passes a full chunk on and takes back an emptied one, whose rows keep
     // their memory for the rows to come; false once the reader is going.
-    bool handOver(std::vector<SheetRow>& filling)
+    bool handOver(RawChunk& filling)
     {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return stopping || full.size() < kChunksAhead; });
         if (stopping)
             return false;
         full.push_back(std::move(filling));
-        filling.clear();
+        filling = RawChunk{};
         if (!emptied.empty()) {
-            for (SheetRow& row : emptied.back()) {
-                if (spare.size() < kChunkRows)
-                    spare.push_back(std::move(row));
-            }
             filling = std::move(emptied.back());
-            filling.clear();
             emptied.pop_back();
         }
+        filling.count = 0;
         lock.unlock();
         changed.notify_all();
         return true;
@@ -538,6 +656,9 @@ struct XlsxReader::State {
             parsing.join();
         }
     }
+#else
+    std::exception_ptr parseFailure; // after the rows cut before it
+    bool finished = false;
 #endif
 
     // The next chunk into `chunk`; false at the end of the sheet.
@@ -545,9 +666,9 @@ struct XlsxReader::State {
     {
 #if XLSX_READ_AHEAD
         std::unique_lock lock(mutex);
-        if (!chunk.empty() && emptied.size() < kChunksAhead)
+        if (!chunk.rows.empty() && emptied.size() < kChunksAhead)
             emptied.push_back(std::move(chunk));
-        chunk.clear();
+        chunk = RawChunk{};
         changed.notify_all();
         changed.wait(lock, [&] { return !full.empty() || finished; });
         if (full.empty()) {
@@ -561,15 +682,19 @@ struct XlsxReader::State {
         changed.notify_all();
         return true;
 #else
-        chunk.clear();
-        bool more = true;
-        while (ready.empty() && more)
-            more = parseMore();
-        while (!ready.empty()) {
-            chunk.push_back(std::move(ready.front()));
-            ready.pop_front();
+        if (parseFailure)
+            std::rethrow_exception(parseFailure);
+        chunk.count = 0;
+        handler->fill(chunk);
+        try {
+            while (chunk.count == 0 && !finished)
+                finished = !parseMore();
+        } catch (...) {
+            if (chunk.count == 0)
+                throw;
+            parseFailure = std::current_exception();
         }
-        return !chunk.empty();
+        return chunk.count > 0;
 #endif
     }
 };
@@ -586,9 +711,11 @@ XlsxReader::XlsxReader(ByteSource& source, std::string fileName, const XlsxReadO
         state.strings.read(archive, state.parts.sharedStringsPart);
     if (!state.parts.stylesPart.empty() && archive.contains(state.parts.stylesPart))
         state.formats = ReadCellFormats(archive, state.parts.stylesPart);
-    state.handler = std::make_unique<SheetHandler>(archive.name(), state.strings, state.formats,
-                                                   state.options.decimalSeparator, state.ready, state.spare);
-    state.parser = std::make_unique<XlsxXmlParser>(archive, state.parts.sheetPart, *state.handler, false);
+    state.cells = std::make_unique<RawRowParser>(archive.name(), state.strings, state.formats,
+                                                 state.options.decimalSeparator);
+    state.handler = std::make_unique<SheetHandler>(archive.name(), state.formats, *state.cells);
+    state.parser =
+        std::make_unique<XlsxXmlParser>(archive, state.parts.sheetPart, *state.handler, false, XLSX_READ_AHEAD != 0);
 #if XLSX_READ_AHEAD
     state.parsing = std::thread([&state] { state.parseAhead(); });
 #endif
@@ -596,12 +723,12 @@ XlsxReader::XlsxReader(ByteSource& source, std::string fileName, const XlsxReadO
 
 XlsxReader::~XlsxReader() = default;
 
-bool XlsxReader::next(SheetRow& row)
+bool XlsxReader::nextRaw(std::string& raw, std::uint32_t& number)
 {
     State& state = *state_;
     if (state.failure)
         std::rethrow_exception(state.failure);
-    if (state.handedOut == state.chunk.size()) {
+    if (state.handedOut == state.chunk.count) {
         state.handedOut = 0;
         try {
             if (!state.nextChunk())
@@ -611,8 +738,25 @@ bool XlsxReader::next(SheetRow& row)
             throw;
         }
     }
-    std::swap(row, state.chunk[state.handedOut++]);
+    RawRow& row = state.chunk.rows[state.handedOut++];
+    raw.swap(row.cells);
+    number = row.number;
     return true;
+}
+
+bool XlsxReader::parseRaw(const std::string& raw, std::uint32_t number, SheetRow& row) const
+{
+    return state_->cells->parse(raw, number, row);
+}
+
+bool XlsxReader::next(SheetRow& row)
+{
+    std::uint32_t number = 0;
+    while (nextRaw(state_->raw, number)) {
+        if (parseRaw(state_->raw, number, row))
+            return true;
+    }
+    return false;
 }
 
 double XlsxReader::progress() const

@@ -32,6 +32,11 @@ public:
     bool next(SheetRow& row) override;
     double progress() const override;
 
+    // The parsing thread only cuts the rows; their cells are made apart.
+    bool parsesApart() const override { return true; }
+    bool nextRaw(std::string& raw, std::uint32_t& number) override;
+    bool parseRaw(const std::string& raw, std::uint32_t number, SheetRow& row) const override;
+
     const std::string& sheetName() const;
 
 private:

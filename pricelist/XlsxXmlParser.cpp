@@ -8,6 +8,17 @@
 
 #include <cstring>
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define XLSX_INFLATE_AHEAD 0
+#else
+#define XLSX_INFLATE_AHEAD 1
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+#endif
+
 namespace pricelist {
 
 namespace {
@@ -70,7 +81,92 @@ bool IsPackageRelationshipsNamespace(std::string_view uri)
     return uri == "http://schemas.openxmlformats.org/package/2006/relationships";
 }
 
-XlsxXmlParser::XlsxXmlParser(XlsxArchive& archive, const std::string& member, XmlHandler& handler, bool namespaces)
+struct XlsxXmlParser::Inflating {
+#if XLSX_INFLATE_AHEAD
+    static constexpr std::size_t kPiecesAhead = 4;
+
+    struct Piece {
+        std::string bytes;
+        double progress = 0; // the archive's, once the piece was inflated
+    };
+
+    explicit Inflating(XlsxArchive& archive) : thread([this, &archive] { run(archive); }) {}
+
+    ~Inflating()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+
+    // Inflates until the member's end, an empty piece, has been handed on.
+    void run(XlsxArchive& archive)
+    {
+        try {
+            for (;;) {
+                Piece piece;
+                {
+                    const std::lock_guard lock(mutex);
+                    if (!emptied.empty()) {
+                        piece.bytes = std::move(emptied.back());
+                        emptied.pop_back();
+                    }
+                }
+                piece.bytes.resize(kPieceBytes);
+                piece.bytes.resize(archive.read(piece.bytes.data(), kPieceBytes));
+                piece.progress = archive.progress();
+                const bool end = piece.bytes.empty();
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] { return stopping || full.size() < kPiecesAhead; });
+                    if (stopping)
+                        return;
+                    full.push_back(std::move(piece));
+                }
+                changed.notify_all();
+                if (end)
+                    return;
+            }
+        } catch (...) {
+            {
+                const std::lock_guard lock(mutex);
+                failure = std::current_exception();
+            }
+            changed.notify_all();
+        }
+    }
+
+    // The next piece in `piece`, whose bytes before go back to be filled again.
+    void take(Piece& piece)
+    {
+        std::unique_lock lock(mutex);
+        if (piece.bytes.capacity() > 0)
+            emptied.push_back(std::move(piece.bytes));
+        changed.wait(lock, [&] { return !full.empty() || failure; });
+        if (full.empty())
+            std::rethrow_exception(failure);
+        piece = std::move(full.front());
+        full.pop_front();
+        lock.unlock();
+        changed.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Piece> full;
+    std::vector<std::string> emptied;
+    std::exception_ptr failure;
+    bool stopping = false;
+    Piece current; // being parsed
+    std::thread thread;
+#endif
+};
+
+XlsxXmlParser::XlsxXmlParser(XlsxArchive& archive, const std::string& member, XmlHandler& handler, bool namespaces,
+                             bool readAhead)
     : archive_(archive), member_(member), handler_(handler), separator_(namespaces ? kNamespaceSeparator : ':'),
       parser_(namespaces ? XML_ParserCreateNS(nullptr, kNamespaceSeparator) : XML_ParserCreate(nullptr))
 {
@@ -85,6 +181,12 @@ XlsxXmlParser::XlsxXmlParser(XlsxArchive& archive, const std::string& member, Xm
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
     try {
         archive_.open(member_);
+#if XLSX_INFLATE_AHEAD
+        if (readAhead)
+            inflating_ = std::make_unique<Inflating>(archive_);
+#else
+        (void)readAhead;
+#endif
     } catch (...) {
         XML_ParserFree(parser);
         throw;
@@ -93,6 +195,7 @@ XlsxXmlParser::XlsxXmlParser(XlsxArchive& archive, const std::string& member, Xm
 
 XlsxXmlParser::~XlsxXmlParser()
 {
+    inflating_.reset();
     XML_ParserFree(parserOf(parser_));
 }
 
@@ -167,12 +270,27 @@ bool XlsxXmlParser::feed()
     if (done_)
         return false;
     XML_Parser parser = parserOf(parser_);
-    void* buffer = XML_GetBuffer(parser, static_cast<int>(kPieceBytes));
-    if (!buffer)
-        throw std::bad_alloc();
-    const std::size_t got = archive_.read(static_cast<char*>(buffer), kPieceBytes);
+    std::size_t got = 0;
+    enum XML_Status status;
+#if XLSX_INFLATE_AHEAD
+    if (inflating_) {
+        inflating_->take(inflating_->current);
+        const std::string& piece = inflating_->current.bytes;
+        got = piece.size();
+        progress_ = inflating_->current.progress;
+        status = XML_Parse(parser, piece.data(), static_cast<int>(got), got == 0 ? XML_TRUE : XML_FALSE);
+    } else
+#endif
+    {
+        void* buffer = XML_GetBuffer(parser, static_cast<int>(kPieceBytes));
+        if (!buffer)
+            throw std::bad_alloc();
+        got = archive_.read(static_cast<char*>(buffer), kPieceBytes);
+        progress_ = archive_.progress();
+        status = XML_ParseBuffer(parser, static_cast<int>(got), got == 0 ? XML_TRUE : XML_FALSE);
+    }
     const bool last = got == 0;
-    if (XML_ParseBuffer(parser, static_cast<int>(got), last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
+    if (status != XML_STATUS_OK) {
         if (error_)
             std::rethrow_exception(error_);
         refuse(xlsxtexts::MalformedXml(XML_GetCurrentLineNumber(parser), XML_GetCurrentColumnNumber(parser) + 1,

@@ -4,6 +4,7 @@
 // declarations are how XML bombs and external fetches get in.
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -43,7 +44,11 @@ public:
     // Opens `member` in `archive`; the handler's exceptions leave through
     // feed(). Without `namespaces` elements are known by their local names,
     // which spares resolving a long URI for each of a worksheet's cells.
-    XlsxXmlParser(XlsxArchive& archive, const std::string& member, XmlHandler& handler, bool namespaces = true);
+    // With `readAhead` the part is inflated on a thread of its own, a few
+    // pieces ahead of the parsing, and the archive is not to be touched
+    // until the parser is gone.
+    XlsxXmlParser(XlsxArchive& archive, const std::string& member, XmlHandler& handler, bool namespaces = true,
+                  bool readAhead = false);
     ~XlsxXmlParser();
     XlsxXmlParser(const XlsxXmlParser&) = delete;
     XlsxXmlParser& operator=(const XlsxXmlParser&) = delete;
@@ -55,6 +60,8 @@ public:
         while (feed()) {
         }
     }
+    // How much of the part has been parsed, 0 to 1.
+    double progress() const { return progress_; }
 
 private:
     [[noreturn]] void refuse(const std::string& what) const;
@@ -66,6 +73,8 @@ private:
                          const char*);
     void stop(std::exception_ptr error);
 
+    struct Inflating;
+
     XlsxArchive& archive_;
     std::string member_;
     XmlHandler& handler_;
@@ -74,6 +83,8 @@ private:
     std::exception_ptr error_;
     unsigned depth_ = 0;
     bool done_ = false;
+    double progress_ = 0;
+    std::unique_ptr<Inflating> inflating_;
 };
 
 } // namespace pricelist

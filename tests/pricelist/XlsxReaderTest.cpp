@@ -154,6 +154,7 @@ TEST(XlsxReader, LimitsRefuseTheWholeFileNamingThePlace)
         {"huge-row.xlsx", "第 1048577 行超出工作表的最后一行", 1048577, 0},
         {"wide-column.xlsx", "超出工作表的最后一列", 2, 16385},
         {"long-cell.xlsx", "超过 32767 个字符", 2, 1},
+        {"bad-before-misplaced.xlsx", "数字“1x”不是数字", 2, 1},
     };
     for (const Refusal& refusal : refusals) {
         const auto result = ReadFixture(refusal.fixture);

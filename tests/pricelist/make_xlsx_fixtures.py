@@ -100,6 +100,9 @@ def hostile(folder):
     variant("wide-column.xlsx", lambda xml: xml.replace(b'r="A2"', b'r="XFE2"'))
     variant("long-cell.xlsx", lambda xml: xml.replace(
         b'<c r="A2" t="n"><v>1</v></c>', b'<c r="A2" t="inlineStr"><is><t>' + b"x" * 32768 + b"</t></is></c>"))
+    # A bad value, then a cell of another row: the first fault in the file is named.
+    variant("bad-before-misplaced.xlsx", lambda xml: xml.replace(
+        b'<c r="A2" t="n"><v>1</v></c>', b'<c r="A2" t="n"><v>1x</v></c><c r="B3" t="n"><v>2</v></c>'))
     variant("longest-cell.xlsx", lambda xml: xml.replace(
         b'<c r="A2" t="n"><v>1</v></c>', b'<c r="A2" t="inlineStr"><is><t>' + "价".encode() * 32767 + b"</t></is></c>"))
     os.remove(base)
