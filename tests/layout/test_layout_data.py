@@ -27,6 +27,8 @@ class Shells:
         # Any stand-in for the wasm core will do: the page generator only inlines it.
         (work / "core.js").write_text("var createPricecalcCore = null;\n")
         (work / "core.wasm").write_bytes(b"\0asm\1\0\0\0")
+        (work / "pricelist-core.js").write_text("var createPricecalcPriceList = null;\n")
+        (work / "pricelist-core.wasm").write_bytes(b"\0asm\1\0\0\0")
 
     def edit(self, name, old, new):
         path = self.resources / name
@@ -62,6 +64,9 @@ class Shells:
             "--template", page / "pricecalc.html.in", "--style", page / "pricecalc.css",
             "--script", page / "pricecalc.js", "--screen", page / "screen.js", "--bridge", page / "core-bridge.js",
             "--core-js", self.work / "core.js", "--core-wasm", self.work / "core.wasm",
+            "--pricelist-view", page / "pricelist.html", "--pricelist-style", page / "pricelist.css",
+            "--pricelist-script", page / "pricelist.js", "--pricelist-worker", page / "pricelist-worker.js",
+            "--pricelist-core-js", self.work / "pricelist-core.js", "--pricelist-core-wasm", self.work / "pricelist-core.wasm",
             "--version", "1.0", "--email", "info@example.com", "--website", "www.example.com", "--out", out)
         return result, out.read_text() if result.returncode == 0 else None
 
