@@ -21,7 +21,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "layout"))
 import layout_data  # noqa: E402
-from layout_data import LayoutError, refuse  # noqa: E402
+from layout_data import LayoutError, cpp_string, refuse  # noqa: E402
 
 # Control IDs the end-to-end tests find controls by: a name's prefix and
 # number give its ID on the calculator window.
@@ -348,18 +348,6 @@ def read_dialog(data, body_name, colours, pictures):
         "colour": colours[root.prop("systemColour")],
         "controls": creation_order(frame + labels, {defaults[0].name: 0}),
     }
-
-
-def cpp_string(text):
-    out = []
-    for ch in text:
-        if ch in '\\"':
-            out.append("\\" + ch)
-        elif 32 <= ord(ch) < 127:
-            out.append(ch)
-        else:
-            out.append("\\u%04X" % ord(ch) if ord(ch) < 0x10000 else "\\U%08X" % ord(ch))
-    return '"' + "".join(out) + '"'
 
 
 def rc_string(text):
