@@ -94,6 +94,11 @@ class StartedMinimised(WineTestCase):
         entry = next(c for c in form["children"] if c["id"] == CALCULATOR_IDS["含税单价(A)"])
         wait_for(lambda: self.desktop.controls().window("TForm1")["focus"] == entry["hwnd"], 10,
                  "the focus in the first entry", interval=0.2)
+        # Keys reach the program once the X server's active window is its
+        # own; under load Wine may leave the restored window unactivated in X,
+        # and a user would click it: activating it changes no Win32 focus.
+        if self.desktop.run(["xdotool", "getactivewindow", "getwindowname"], check_rc=False).strip() != TITLE:
+            self.desktop.xdotool("windowactivate", "--sync", self.desktop.find_window(TITLE))
         self.desktop.type("7")
         wait_for(lambda: Controls.text(self.desktop.controls().window("TForm1"), entry["id"]) == "7", 10,
                  "the typed digit in the first entry", interval=0.2)
