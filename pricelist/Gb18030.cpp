@@ -1,6 +1,7 @@
 #include "Gb18030.h"
 
 #include "Gb18030Tables.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -11,25 +12,6 @@ namespace pricelist {
 namespace {
 
 using namespace gb18030;
-
-void AppendUtf8(char32_t c, std::string& out)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 long FourBytePointerToCodePoint(long pointer)
 {
@@ -154,7 +136,7 @@ std::size_t DecodeGb18030(std::string_view bytes, std::string& out, bool& invali
             invalid = true;
             break;
         }
-        AppendUtf8(static_cast<char32_t>(c.codePoint), out);
+        out += form::EncodeUtf8(static_cast<char32_t>(c.codePoint));
         p += c.length;
     }
     return static_cast<std::size_t>(p - begin);

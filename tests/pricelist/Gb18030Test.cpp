@@ -3,6 +3,7 @@
 // invalid sequences; and the encoder back through the decoder.
 #include "Gb18030.h"
 #include "TextEncoding.h"
+#include "Utf8.h"
 
 #include "Fixtures.h"
 
@@ -20,27 +21,6 @@ std::string FromHex(const std::string& hex)
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
         bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     return bytes;
-}
-
-std::string Utf8(char32_t c)
-{
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
 }
 
 } // namespace
@@ -109,7 +89,7 @@ TEST(Gb18030, EveryCharacterAnyCodeDecodesToEncodesToBytesThatDecodeBackToIt)
         if (c >= 0xD800 && c <= 0xDFFF)
             continue;
         std::string bytes;
-        const bool encoded = pricelist::EncodeGb18030(Utf8(c), bytes);
+        const bool encoded = pricelist::EncodeGb18030(form::EncodeUtf8(c), bytes);
         if (c < 0x10000 && !decodable[c]) {
             ++unencodable;
             EXPECT_FALSE(encoded) << "U+" << std::hex << static_cast<unsigned long>(c);
@@ -118,7 +98,7 @@ TEST(Gb18030, EveryCharacterAnyCodeDecodesToEncodesToBytesThatDecodeBackToIt)
         std::string back;
         bool invalid = false;
         const std::size_t used = pricelist::DecodeGb18030(bytes, back, invalid);
-        if ((!encoded || used != bytes.size() || back != Utf8(c)) && ++failures <= 10)
+        if ((!encoded || used != bytes.size() || back != form::EncodeUtf8(c)) && ++failures <= 10)
             ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned long>(c);
     }
     EXPECT_EQ(failures, 0u);
