@@ -81,4 +81,11 @@ function serveFolder(folder) {
   });
 }
 
-module.exports = { launchChromium, servePage, serveFolder };
+// Until the hosted app's worker has its files cached and answers the page's
+// requests.
+async function waitUntilControlled(page) {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+}
+
+module.exports = { launchChromium, servePage, serveFolder, waitUntilControlled };

@@ -9,7 +9,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { after, before, describe, it } = require('node:test');
-const { launchChromium, serveFolder } = require('./browser');
+const { launchChromium, serveFolder, waitUntilControlled } = require('./browser');
 const { buildNextVersion } = require('./next-version');
 
 const kHosted = process.env.PRICECALC_HOSTED;
@@ -44,12 +44,6 @@ async function open(browser, url) {
   await page.goto(url);
   await page.waitForFunction(() => document.documentElement.dataset.state === 'ready');
   return { page, problems };
-}
-
-// Until the page's files are in the cache and a worker answers its requests.
-async function waitUntilControlled(page) {
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
 }
 
 async function computeWorkedExample(page) {

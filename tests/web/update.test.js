@@ -8,7 +8,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { after, before, describe, it } = require('node:test');
-const { launchChromium, serveFolder } = require('./browser');
+const { launchChromium, serveFolder, waitUntilControlled } = require('./browser');
 const { buildNextVersion } = require('./next-version');
 
 const kHosted = process.env.PRICECALC_HOSTED;
@@ -24,12 +24,6 @@ async function openReady(context, url) {
   await page.goto(url);
   await page.waitForFunction(() => document.documentElement.dataset.state === 'ready');
   return { page, problems };
-}
-
-// Until this version's worker answers the page's requests.
-async function waitUntilControlled(page) {
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
 }
 
 function countNavigations(page) {
